@@ -1,0 +1,23 @@
+/**
+ * Shows a plain-text message. Inside the host alert returns at once, so nothing waits on it.
+ * @param {unknown} text
+ */
+export function showMessage(text) {
+  window.alert(String(text));
+}
+
+/**
+ * Asks a yes/no question. The host's confirm answers with a promise, a browser's with a
+ * boolean; both end up as a promise of a boolean, and a failed dialog counts as "no".
+ * @param {string} question
+ * @returns {Promise<boolean>}
+ */
+export function askConfirm(question) {
+  let answer;
+  try {
+    answer = window.confirm(question);
+  } catch {
+    return Promise.resolve(false);
+  }
+  return Promise.resolve(answer).then(Boolean, () => false);
+}
