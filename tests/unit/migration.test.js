@@ -1,0 +1,205 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { installMemoryStorage } from '../support/memory-storage.js';
+import { CLIENTS_KEY, STORAGE_KEY } from '../../page/records/store.js';
+import { migrateLegacyDevicesToClients } from '../../page/records/migration.js';
+
+const NOW = 1718000000000;
+
+/** Runs the migration on the given lists with a fixed clock and a scripted random source. */
+function migrate({ devices, clients, randoms = [0], refuse = [] }) {
+  const initial = {};
+  if (devices !== undefined) initial[STORAGE_KEY] = JSON.stringify(devices);
+  if (clients !== undefined) initial[CLIENTS_KEY] = JSON.stringify(clients);
+  const env = installMemoryStorage(initial);
+  for (const key of refuse) env.refuse.add(key);
+  const writes = [];
+  const setItem = env.storage.setItem;
+  env.storage.setItem = (key, value) => {
+    writes.push(key);
+    setItem(key, value);
+  };
+  let draw = 0;
+  migrateLegacyDevicesToClients({
+    now: () => NOW,
+    randomBelow: (limit) => {
+      assert.equal(limit, 1000);
+      return randoms[draw++ % randoms.length];
+    },
+  });
+  const store = env.snapshot();
+  return {
+    writes,
+    messages: env.messages,
+    store,
+    devices: store[STORAGE_KEY] === undefined ? undefined : JSON.parse(store[STORAGE_KEY]),
+    clients: store[CLIENTS_KEY] === undefined ? undefined : JSON.parse(store[CLIENTS_KEY]),
+  };
+}
+
+test('nothing to migrate: nothing is saved', () => {
+  const cases = {
+    'empty store': {},
+    'empty device list': { devices: [] },
+    'device list is not a list': { devices: 'tekst' },
+    'no legacy data anywhere': {
+      devices: [{ id: 1 }, { id: 2, clientId: '', client: '' }, { id: 3, clientId: 0 }],
+    },
+    'legacy data only on devices that have a client': {
+      devices: [
+        { id: 1, clientId: 5, client: 'Jan' },
+        { id: 2, clientId: '5', phone: '600' },
+      ],
+      clients: [{ id: 5, name: 'Jan' }],
+    },
+  };
+  for (const [name, input] of Object.entries(cases)) {
+    const result = migrate(input);
+    assert.deepEqual(result.writes, [], name);
+  }
+});
+
+test('legacy devices get clients; equal owners differing in case and blanks share one', () => {
+  const { devices, clients, writes, messages } = migrate({
+    devices: [
+      {
+        id: 1,
+        client: ' Jan Kowalski ',
+        phone: '600 100 200',
+        email: 'Jan@X.pl',
+        address: 'Ul. Długa 1',
+      },
+      {
+        id: 2,
+        client: 'jan kowalski',
+        phone: '600 100 200 ',
+        email: 'jan@x.PL',
+        address: 'ul. długa 1',
+      },
+      { id: 3, clientId: '77', client: 'Ignorowany' },
+      { id: 4, client: 'Anna', address: 'Kraków' },
+    ],
+    randoms: [7, 300],
+  });
+  assert.deepEqual(writes, [CLIENTS_KEY, STORAGE_KEY]);
+  assert.deepEqual(messages, []);
+  assert.deepEqual(clients, [
+    {
+      id: NOW + 7,
+      name: ' Jan Kowalski ',
+      address: 'Ul. Długa 1',
+      phone: '600 100 200',
+      email: 'Jan@X.pl',
+      notes: '',
+    },
+    { id: NOW + 300, name: 'Anna', address: 'Kraków', phone: '', email: '', notes: '' },
+  ]);
+  // Field order of a migrated client record.
+  assert.deepEqual(Object.keys(clients[0]), ['id', 'name', 'address', 'phone', 'email', 'notes']);
+  assert.deepEqual(
+    devices.map((d) => d.clientId),
+    [NOW + 7, NOW + 7, '77', NOW + 300],
+  );
+  assert.equal(typeof devices[0].clientId, 'number');
+  // Legacy fields stay on the record.
+  assert.equal(devices[0].client, ' Jan Kowalski ');
+});
+
+test('a legacy device is matched to an existing client only when that client has no NIP', () => {
+  const owner = { name: 'Jan', phone: '600', email: '', address: 'Gdańsk' };
+  const { devices, clients } = migrate({
+    clients: [
+      { id: 10, ...owner, nip: '123-456-78-90', notes: '' },
+      { id: 11, ...owner, notes: '' },
+      { id: '12', ...owner, nip: '', notes: '' },
+      { id: 20, name: 'Ewa', phone: '', email: '', address: '', nip: '5', notes: '' },
+    ],
+    devices: [
+      { id: 1, client: 'JAN', phone: '600', address: 'gdańsk ' },
+      { id: 2, client: 'Ewa' },
+    ],
+    randoms: [1],
+  });
+  // The later of two equal existing clients wins, with its id as stored.
+  assert.equal(devices[0].clientId, '12');
+  assert.equal(devices[1].clientId, NOW + 1);
+  assert.equal(clients.length, 5);
+  assert.equal(clients[4].name, 'Ewa');
+});
+
+test('devices without legacy data share one empty client once any device has legacy data', () => {
+  const { devices, clients } = migrate({
+    devices: [{ id: 1 }, { id: 2, client: 'Jan' }, { id: 3, clientId: null, client: '' }],
+    randoms: [0, 5, 9],
+  });
+  assert.deepEqual(clients, [
+    { id: NOW, name: '', address: '', phone: '', email: '', notes: '' },
+    { id: NOW + 5, name: 'Jan', address: '', phone: '', email: '', notes: '' },
+  ]);
+  assert.deepEqual(
+    devices.map((d) => d.clientId),
+    [NOW, NOW + 5, NOW],
+  );
+});
+
+test('an existing client with all key parts empty takes the devices without legacy data', () => {
+  const { devices, clients } = migrate({
+    clients: [{ id: 3, name: '', address: '', phone: '', email: '', nip: '', notes: 'x' }],
+    devices: [{ id: 1 }, { id: 2, email: 'a@b.pl' }],
+  });
+  assert.equal(devices[0].clientId, 3);
+  assert.equal(clients.length, 2);
+});
+
+test('a refused client save still saves the devices', () => {
+  const { devices, clients, messages, writes } = migrate({
+    clients: [{ id: 1, name: 'Stary' }],
+    devices: [{ id: 1, client: 'Jan' }],
+    refuse: [CLIENTS_KEY],
+  });
+  assert.deepEqual(messages, ['Błąd zapisu klientów w przeglądarce.']);
+  assert.deepEqual(writes, [CLIENTS_KEY, STORAGE_KEY]);
+  assert.deepEqual(clients, [{ id: 1, name: 'Stary' }]);
+  assert.equal(devices[0].clientId, NOW);
+});
+
+test('a second run changes nothing and saves nothing', () => {
+  const first = migrate({ devices: [{ id: 1, client: 'Jan' }, { id: 2 }], randoms: [4, 8] });
+  const second = migrate({ devices: first.devices, clients: first.clients, randoms: [1] });
+  assert.deepEqual(second.writes, []);
+  assert.deepEqual(second.store, first.store);
+});
+
+test('new client ids never repeat an existing or new id, even when the random draw repeats', () => {
+  const { devices, clients } = migrate({
+    clients: [
+      { id: NOW, name: 'Zajęty' },
+      { id: String(NOW + 1), name: 'Zajęty tekstem' },
+    ],
+    devices: [
+      { id: 1, client: 'A' },
+      { id: 2, client: 'B' },
+      { id: 3, client: 'C' },
+    ],
+    randoms: [0],
+  });
+  const ids = clients.map((c) => String(c.id));
+  assert.equal(new Set(ids).size, ids.length);
+  assert.deepEqual(
+    clients.slice(2).map((c) => c.id),
+    [NOW + 2, NOW + 3, NOW + 4],
+  );
+  assert.deepEqual(
+    devices.map((d) => d.clientId),
+    [NOW + 2, NOW + 3, NOW + 4],
+  );
+});
+
+test('non-record entries in the stored lists are passed over', () => {
+  const { devices, clients } = migrate({
+    clients: [null, 5, { id: 9, name: 'Jan', address: '', phone: '', email: '' }],
+    devices: [null, 'x', { id: 1, client: 'jan' }],
+  });
+  assert.deepEqual(devices, [null, 'x', { id: 1, client: 'jan', clientId: 9 }]);
+  assert.equal(clients.length, 3);
+});

@@ -1,0 +1,144 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { installMemoryStorage } from '../support/memory-storage.js';
+import {
+  BACKUP_DIR_KEY,
+  CLIENTS_KEY,
+  COMPANY_KEY,
+  STORAGE_KEY,
+  buildClientKey,
+  getClientById,
+  loadClients,
+  loadCompany,
+  loadDevices,
+  saveClients,
+  saveCompany,
+  saveDevices,
+} from '../../page/records/store.js';
+
+test('keys', () => {
+  assert.deepEqual(
+    [STORAGE_KEY, CLIENTS_KEY, COMPANY_KEY, BACKUP_DIR_KEY],
+    [
+      'serwis_urzadzen_lista_v1',
+      'serwis_klienci_v1',
+      'serwis_dane_firmy_v1',
+      'selvork_backup_dir_v1',
+    ],
+  );
+});
+
+// stored text (undefined = key absent) -> [list loaders' result, company loader's result]
+const LOAD_CASES = [
+  [undefined, [], {}],
+  ['', [], {}],
+  ['{nie json', [], {}],
+  ['null', [], {}],
+  ['5', [], {}],
+  ['"tekst"', [], {}],
+  ['true', [], {}],
+  ['{"name":"Firma"}', [], { name: 'Firma' }],
+  ['[]', [], []],
+  ['[{"id":1},null,7]', [{ id: 1 }, null, 7], [{ id: 1 }, null, 7]],
+];
+
+test('loads read every stored text without a message and leave it untouched', () => {
+  for (const [text, list, company] of LOAD_CASES) {
+    const initial =
+      text === undefined ? {} : { [STORAGE_KEY]: text, [CLIENTS_KEY]: text, [COMPANY_KEY]: text };
+    const { messages, snapshot } = installMemoryStorage(initial);
+    assert.deepEqual(loadDevices(), list, `devices from ${text}`);
+    assert.deepEqual(loadClients(), list, `clients from ${text}`);
+    assert.deepEqual(loadCompany(), company, `company from ${text}`);
+    assert.deepEqual(messages, []);
+    assert.deepEqual(snapshot(), initial);
+  }
+});
+
+test('loads give fresh data each time: nothing is cached', () => {
+  const { storage } = installMemoryStorage({ [STORAGE_KEY]: '[{"id":1}]' });
+  loadDevices().push({ id: 2 });
+  assert.deepEqual(loadDevices(), [{ id: 1 }]);
+  storage.setItem(STORAGE_KEY, '[]');
+  assert.deepEqual(loadDevices(), []);
+});
+
+test('saves write compact JSON with non-ASCII letters as themselves', () => {
+  const { snapshot, messages } = installMemoryStorage({ [STORAGE_KEY]: 'zepsute' });
+  saveDevices([{ id: 1, location: 'Łódź, ul. Źródlana 3', reports: [] }]);
+  saveClients([{ id: 2, name: 'Żaneta' }]);
+  saveCompany({ name: 'Chłód', nip: '' });
+  assert.deepEqual(snapshot(), {
+    [STORAGE_KEY]: '[{"id":1,"location":"Łódź, ul. Źródlana 3","reports":[]}]',
+    [CLIENTS_KEY]: '[{"id":2,"name":"Żaneta"}]',
+    [COMPANY_KEY]: '{"name":"Chłód","nip":""}',
+  });
+  saveCompany();
+  assert.equal(snapshot()[COMPANY_KEY], '{}');
+  assert.deepEqual(messages, []);
+});
+
+test('a refused save shows its message once and keeps the previous text', () => {
+  const cases = [
+    [STORAGE_KEY, () => saveDevices([{ id: 9 }]), 'Błąd zapisu danych w przeglądarce.'],
+    [CLIENTS_KEY, () => saveClients([{ id: 9 }]), 'Błąd zapisu klientów w przeglądarce.'],
+    [COMPANY_KEY, () => saveCompany({ name: 'X' }), 'Błąd zapisu danych firmy w przeglądarce.'],
+  ];
+  for (const [key, save, message] of cases) {
+    const { refuse, messages, snapshot } = installMemoryStorage({ [key]: 'poprzedni' });
+    refuse.add(key);
+    assert.doesNotThrow(save);
+    assert.deepEqual(messages, [message]);
+    assert.equal(snapshot()[key], 'poprzedni');
+  }
+});
+
+test('getClientById matches ids by their text form', () => {
+  const a = { id: 1700000000001, name: 'A' };
+  const zero = { id: 0, name: 'Zero' };
+  const text = { id: '55', name: 'Tekst' };
+  const later = { id: 1700000000001, name: 'A later' };
+  const clients = [null, 'x', 7, [1], { name: 'bez id' }, zero, a, text, later];
+  const cases = [
+    [1700000000001, a],
+    ['1700000000001', a],
+    [55, text],
+    ['55', text],
+    [0, zero],
+    ['0', zero],
+    ['', null],
+    [null, null],
+    [undefined, null],
+    ['999', null],
+  ];
+  for (const [id, expected] of cases) assert.equal(getClientById(clients, id), expected, `${id}`);
+  assert.equal(getClientById(undefined, 1), null);
+  assert.equal(getClientById(null, '1'), null);
+});
+
+test('getClientById with an empty id does not look at the list', () => {
+  const trap = new Proxy([], {
+    get() {
+      throw new Error('list read');
+    },
+  });
+  assert.equal(getClientById(trap, ''), null);
+  assert.equal(getClientById(trap, undefined), null);
+});
+
+test('buildClientKey', () => {
+  const cases = [
+    [
+      { name: 'Jan', phone: '600', email: 'J@X.PL', address: 'Ul. A', nip: '1' },
+      'jan|600|j@x.pl|ul. a|1',
+    ],
+    [{ client: 'Legacy Jan', phone: '600' }, 'legacy jan|600|||'],
+    [{ name: '', client: 'Legacy' }, 'legacy||||'],
+    [{ name: 'Nowy', client: 'Stary' }, 'nowy||||'],
+    [{ name: '\u00a0 Jan\n\t', email: ' \u00a0X@Y.PL\r\n' }, 'jan||x@y.pl||'],
+    [{ name: 'ŻÓŁW', address: 'ŁÓDŹ' }, 'żółw|||łódź|'],
+    [{}, '||||'],
+    [{ name: null, phone: 600100200 }, '|600100200|||'],
+  ];
+  for (const [record, key] of cases) assert.equal(buildClientKey(record), key);
+});
