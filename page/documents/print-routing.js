@@ -1,0 +1,132 @@
+// Print routing. The web view opens no new windows, so the documents' usual
+// "open a blank window, write, print" sequence is answered by a virtual window
+// that collects the text and prints it through a hidden frame of this page.
+
+/** Lets the frame's document be laid out before the print dialog reads it. */
+const FRAME_PRINT_DELAY_MS = 100;
+/** Keeps the frame alive while the print job may still read it. */
+const FRAME_REMOVE_DELAY_MS = 2000;
+
+// Shared through the global symbol registry so a second copy of this module
+// recognises the routing already in place.
+const ROUTED = Symbol.for('vendrilo-serwis.printRouting');
+
+const FRAME_STYLE = 'position:fixed;right:0;bottom:0;width:0;height:0;border:0;opacity:0;';
+
+/**
+ * @typedef {object} VirtualWindow
+ * @property {{open(): void, write(text: unknown): void, close(): void}} document
+ * @property {() => void} focus
+ * @property {() => void} close
+ * @property {() => void} print
+ * @property {{href: string}} location
+ * @property {string} collectedHtml everything written so far, in order
+ */
+
+function printPageItself() {
+  try {
+    window.print();
+  } catch {
+    // Nothing left to fall back on.
+  }
+}
+
+function removeFrame(frame) {
+  try {
+    frame.remove();
+  } catch {
+    // Already gone with its page.
+  }
+}
+
+function printFrame(frame) {
+  try {
+    frame.contentWindow.focus();
+    frame.contentWindow.print();
+  } catch (error) {
+    console.error(error);
+  }
+  setTimeout(() => removeFrame(frame), FRAME_REMOVE_DELAY_MS);
+}
+
+/**
+ * Prints one complete HTML text through a hidden frame of the page; falls back
+ * to printing the page itself when the frame cannot be set up.
+ * @param {string} html
+ */
+export function printHtmlInHiddenFrame(html) {
+  let frame = null;
+  try {
+    frame = document.createElement('iframe');
+    frame.style.cssText = FRAME_STYLE;
+    frame.setAttribute('aria-hidden', 'true');
+    document.body.appendChild(frame);
+    const doc = frame.contentWindow.document;
+    doc.open();
+    doc.write(html);
+    doc.close();
+    const ready = frame;
+    setTimeout(() => printFrame(ready), FRAME_PRINT_DELAY_MS);
+  } catch (error) {
+    console.error(error);
+    // A half-built frame would never be printed nor removed.
+    if (frame) removeFrame(frame);
+    printPageItself();
+  }
+}
+
+/** @returns {VirtualWindow} */
+export function createVirtualWindow() {
+  let collected = '';
+  return {
+    document: {
+      open() {},
+      write(text) {
+        if (text === null || text === undefined) return;
+        collected += String(text);
+      },
+      close() {},
+    },
+    focus() {},
+    close() {},
+    print() {
+      if (collected === '') {
+        printPageItself();
+        return;
+      }
+      printHtmlInHiddenFrame(collected);
+    },
+    location: { href: '' },
+    get collectedHtml() {
+      return collected;
+    },
+  };
+}
+
+function isRealAddress(url) {
+  if (typeof url !== 'string') return false;
+  const trimmed = url.trim();
+  return trimmed !== '' && trimmed !== 'about:blank';
+}
+
+/**
+ * Replaces window.open once per page: blank requests get a virtual window,
+ * real addresses go to the web view's own window opening.
+ */
+export function installPrintRouting() {
+  if (window.open && window.open[ROUTED]) return;
+  const nativeOpen = window.open;
+  const routedOpen = function open(url, target, features) {
+    if (!isRealAddress(url)) return createVirtualWindow();
+    try {
+      return nativeOpen.call(window, url, target, features);
+    } catch (error) {
+      console.error(error);
+      return null;
+    }
+  };
+  routedOpen[ROUTED] = true;
+  window.open = routedOpen;
+}
+
+if (typeof window !== 'undefined') installPrintRouting();

@@ -1,0 +1,185 @@
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { openBrowser } from '../support/browser.js';
+
+// Installed before the page's scripts: a stand-in for the web view's own
+// window opening (kept by the routing), a recorder for printing the page
+// itself, and a hook that replaces each hidden frame's print before its
+// 100 ms timer fires, recording the frame's document.
+function installPrintHooks() {
+  window.__opened = [];
+  window.__pagePrints = 0;
+  window.__framePrints = [];
+  window.__framePrintThrows = false;
+  window.open = function (...args) {
+    window.__opened.push(args);
+    if (args[0] === 'throw:now') throw new Error('refused');
+    return { nativeWindow: true };
+  };
+  window.print = () => {
+    window.__pagePrints += 1;
+  };
+  new MutationObserver((records) => {
+    for (const record of records) {
+      for (const node of record.addedNodes) {
+        if (node.tagName !== 'IFRAME') continue;
+        node.contentWindow.print = () => {
+          window.__framePrints.push(node.contentDocument.documentElement.outerHTML);
+          if (window.__framePrintThrows) throw new Error('print failed');
+        };
+      }
+    }
+  }).observe(document, { childList: true, subtree: true });
+}
+
+let browser;
+before(async () => {
+  browser = await openBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
+
+async function openHookedPage(store = {}) {
+  const page = await browser.newPage({ store });
+  // Paused, so only runFor moves the page's timers.
+  const start = new Date('2024-06-15T10:00:00+02:00');
+  await page.clock.install({ time: start.getTime() - 60_000 });
+  await page.clock.pauseAt(start);
+  await page.addInitScript(installPrintHooks);
+  await page.reload();
+  page.consoleErrors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') page.consoleErrors.push(message.text());
+  });
+  return page;
+}
+
+const frameCount = (page) => page.evaluate(() => document.querySelectorAll('iframe').length);
+const framePrints = (page) => page.evaluate(() => window.__framePrints);
+
+test('blank requests get a virtual window; real addresses pass through', async () => {
+  const page = await openHookedPage();
+  const result = await page.evaluate(() => {
+    const blanks = [[''], ['about:blank'], [' about:blank '], [], [42], [null], [{}], ['\t']];
+    const virtual = blanks.map((args) => {
+      const win = window.open(...args);
+      return (
+        typeof win.document.write === 'function' &&
+        typeof win.print === 'function' &&
+        win.location.href === '' &&
+        win.collectedHtml === ''
+      );
+    });
+    const openedByBlanks = window.__opened.length;
+    const passed = [
+      window.open('About:Blank', '_blank', 'popup'),
+      window.open('https://example.pl/x', 'okno', 'width=300'),
+      window.open('throw:now', '_self', ''),
+    ];
+    return { virtual, openedByBlanks, passed, opened: window.__opened };
+  });
+  assert.deepEqual(result.virtual, Array(8).fill(true));
+  assert.equal(result.openedByBlanks, 0);
+  assert.deepEqual(result.passed, [{ nativeWindow: true }, { nativeWindow: true }, null]);
+  assert.deepEqual(result.opened, [
+    ['About:Blank', '_blank', 'popup'],
+    ['https://example.pl/x', 'okno', 'width=300'],
+    ['throw:now', '_self', ''],
+  ]);
+});
+
+test('installing again does not wrap the routing twice', async () => {
+  const page = await openHookedPage();
+  const result = await page.evaluate(async () => {
+    const routed = window.open;
+    const { installPrintRouting } = await import('./documents/print-routing.js');
+    installPrintRouting();
+    installPrintRouting();
+    window.open('https://example.pl/', 'a', 'b');
+    return { same: window.open === routed, calls: window.__opened.length };
+  });
+  assert.deepEqual(result, { same: true, calls: 1 });
+});
+
+test('writes are joined in order and printed through a hidden frame', async () => {
+  const page = await openHookedPage();
+  await page.evaluate(() => {
+    const win = window.open('', '_blank');
+    win.document.open();
+    win.document.write('<p>pierwszy</p>');
+    win.document.write(null);
+    win.document.write(undefined);
+    win.document.write('<p>drugi</p>');
+    win.document.close();
+    win.focus();
+    win.print();
+    window.__win = win;
+  });
+  const frame = await page.evaluate(() => {
+    const iframe = document.querySelector('iframe');
+    return {
+      last: document.body.lastElementChild === iframe,
+      ariaHidden: iframe.getAttribute('aria-hidden'),
+      style: iframe.getAttribute('style'),
+    };
+  });
+  assert.deepEqual(frame, {
+    last: true,
+    ariaHidden: 'true',
+    style:
+      'position: fixed; right: 0px; bottom: 0px; width: 0px; height: 0px; border: 0px; opacity: 0;',
+  });
+
+  await page.clock.runFor(99);
+  assert.deepEqual(await framePrints(page), [], 'not printed before 100 ms');
+  await page.clock.runFor(1);
+  const [printed] = await framePrints(page);
+  assert.match(printed, /<body><p>pierwszy<\/p><p>drugi<\/p><\/body>/);
+
+  // A later write does not reach the frame already printing; a second print
+  // gets a frame of its own with the whole collected text.
+  await page.evaluate(() => {
+    window.__win.document.write('<p>trzeci</p>');
+    window.__win.print();
+  });
+  assert.equal(await frameCount(page), 2);
+  await page.clock.runFor(100);
+  const prints = await framePrints(page);
+  assert.equal(prints.length, 2);
+  assert.match(prints[1], /<body><p>pierwszy<\/p><p>drugi<\/p><p>trzeci<\/p><\/body>/);
+  assert.equal(await page.evaluate(() => window.__pagePrints), 0);
+});
+
+test('a frame is removed 2000 ms after its print request, also when printing fails', async () => {
+  const page = await openHookedPage();
+  for (const throws of [false, true]) {
+    await page.evaluate((flag) => {
+      window.__framePrintThrows = flag;
+      const win = window.open();
+      win.document.write('<p>x</p>');
+      win.print();
+    }, throws);
+    await page.clock.runFor(100);
+    assert.equal(await frameCount(page), 1);
+    await page.clock.runFor(1999);
+    assert.equal(await frameCount(page), 1, 'still there just before 2000 ms');
+    await page.clock.runFor(1);
+    assert.equal(await frameCount(page), 0, `removed (print throws: ${throws})`);
+  }
+  assert.equal(page.consoleErrors.length, 1);
+  assert.match(page.consoleErrors[0], /print failed/);
+});
+
+test('nothing written prints the page itself; never printing leaves nothing', async () => {
+  const page = await openHookedPage();
+  await page.evaluate(() => {
+    window.open('', '_blank').print();
+    const unused = window.open('', '_blank');
+    unused.document.write('<p>nigdy</p>');
+  });
+  await page.clock.runFor(3000);
+  assert.equal(await page.evaluate(() => window.__pagePrints), 1);
+  assert.equal(await frameCount(page), 0);
+  assert.deepEqual(await framePrints(page), []);
+});
