@@ -1,0 +1,199 @@
+// The service schedule: a printed list of every unit whose service is overdue,
+// or due within the next 30 days, with its client and next service date.
+import { escapeHtml } from '../escape-html.js';
+import { computeNextService, formatDate } from '../records/calendar.js';
+import { today as clockToday } from '../records/clock.js';
+import { getClientById, loadClients, loadCompany, loadDevices } from '../records/store.js';
+import { PRODUCER_FOOTER_CSS, PRODUCER_FOOTER_HTML } from './producer-footer.js';
+
+/**
+ * @typedef {object} ScheduleItem
+ * @property {string} clientName
+ * @property {string} clientAddress
+ * @property {string} clientPhone
+ * @property {string} deviceModel
+ * @property {string} deviceLocation
+ * @property {string} nextServiceDateStr
+ * @property {string} frequencyLabel
+ */
+
+const UPCOMING_DAYS = 30;
+
+export const SCHEDULE_TITLES = {
+  overdue: 'Raport serwisów po terminie',
+  upcoming: 'Raport serwisów za niedługo (30 dni)',
+};
+
+const FONT_STACK = 'system-ui,-apple-system,BlinkMacSystemFont,"Segoe UI",sans-serif';
+
+const STYLE_SHEET =
+  `*{box-sizing:border-box;font-family:${FONT_STACK};}` +
+  'body{margin:20px;color:#111827;}' +
+  'h1{font-size:18px;margin:0 0 8px 0;}' +
+  '.meta{font-size:12px;color:#374151;margin-bottom:14px;display:flex;flex-wrap:wrap;' +
+  'justify-content:space-between;gap:12px;}' +
+  'table{width:100%;border-collapse:collapse;font-size:12px;}' +
+  'th,td{border:1px solid #d1d5db;padding:6px 8px;vertical-align:top;}' +
+  'th{background:#f3f4f6;text-align:left;}' +
+  '.company{font-size:12px;margin-bottom:10px;}' +
+  '@media print{body{margin:0.8cm;}}' +
+  PRODUCER_FOOTER_CSS;
+
+const COLUMNS = [
+  ['Lp.', '40px'],
+  ['Klient', ''],
+  ['Adres', ''],
+  ['Telefon', '120px'],
+  ['Model', ''],
+  ['Lokalizacja', ''],
+  ['Następny serwis', '110px'],
+  ['Częstotliwość', '110px'],
+];
+
+/** @param {unknown} value */
+function textOf(value) {
+  return value === null || value === undefined ? '' : String(value);
+}
+
+function midnightOf(date) {
+  return new Date(date.getFullYear(), date.getMonth(), date.getDate());
+}
+
+/** Longer than the list's labels: 6 and 12 are spelled out, anything else keeps its text. */
+export function scheduleFrequencyLabel(intervalYears) {
+  const months = parseInt(textOf(intervalYears), 10);
+  if (months === 6) return '6 miesięcy';
+  if (months === 12) return '12 miesięcy';
+  return `${textOf(intervalYears)} mies.`;
+}
+
+function keepsDate(kind, time, todayTime, limitTime) {
+  if (kind === 'overdue') return time < todayTime;
+  if (kind === 'upcoming') return time >= todayTime && time <= limitTime;
+  return false;
+}
+
+/**
+ * The sorted schedule items of one kind. Reads the store unless the lists are
+ * passed in; today defaults to the clock's date.
+ * @param {string} kind 'overdue' or 'upcoming'
+ * @param {{devices?: object[], clients?: object[], today?: Date}} [source]
+ * @returns {ScheduleItem[]}
+ */
+export function buildServiceScheduleItems(kind, source = {}) {
+  const devices = source.devices ?? loadDevices();
+  const clients = source.clients ?? loadClients();
+  const today = midnightOf(source.today ?? clockToday());
+  const limit = new Date(today.getFullYear(), today.getMonth(), today.getDate() + UPCOMING_DAYS);
+
+  const items = [];
+  for (const device of devices) {
+    if (!device || typeof device !== 'object') continue;
+    const next = computeNextService(device);
+    if (!next) continue;
+    const nextDay = midnightOf(next);
+    if (!keepsDate(kind, nextDay.getTime(), today.getTime(), limit.getTime())) continue;
+    const client = getClientById(clients, device.clientId) ?? {};
+    items.push({
+      clientName: textOf(client.name),
+      clientAddress: textOf(client.address),
+      clientPhone: textOf(client.phone),
+      deviceModel: textOf(device.model),
+      deviceLocation: textOf(device.location),
+      nextServiceDateStr: formatDate(nextDay),
+      frequencyLabel: scheduleFrequencyLabel(device.intervalYears),
+    });
+  }
+  // Array sort is stable, so units due the same day keep their stored order.
+  return items.sort((a, b) => {
+    if (a.nextServiceDateStr < b.nextServiceDateStr) return -1;
+    return a.nextServiceDateStr > b.nextServiceDateStr ? 1 : 0;
+  });
+}
+
+/** Company values as stored (not trimmed); owner and certificates are left out here. */
+function companyBlockHtml(company) {
+  const c = company && typeof company === 'object' ? company : {};
+  const name = escapeHtml(c.name);
+  const nip = escapeHtml(c.nip);
+  const address = escapeHtml(c.address);
+  const phone = escapeHtml(c.phone);
+  const email = escapeHtml(c.email);
+  if (!name && !nip && !address && !phone && !email) return '';
+  let html = `<div class="company"><div><strong>${name}</strong>`;
+  if (nip) html += ` • NIP: ${nip}`;
+  html += '</div>';
+  if (address) html += `<div>${address}</div>`;
+  if (phone || email) html += `<div>${phone}${phone && email ? ' • ' : ''}${email}</div>`;
+  return `${html}</div>`;
+}
+
+function itemRowHtml(item, index) {
+  const cells = [
+    String(index + 1),
+    escapeHtml(item.clientName),
+    escapeHtml(item.clientAddress),
+    escapeHtml(item.clientPhone),
+    escapeHtml(item.deviceModel),
+    escapeHtml(item.deviceLocation),
+    escapeHtml(item.nextServiceDateStr),
+    escapeHtml(item.frequencyLabel),
+  ];
+  return `<tr>${cells.map((cell) => `<td>${cell}</td>`).join('')}</tr>`;
+}
+
+/**
+ * The whole schedule document. Reads the company record and the clock unless
+ * they are passed in.
+ * @param {ScheduleItem[]} items
+ * @param {string} title
+ * @param {{company?: object, today?: Date}} [source]
+ * @returns {string}
+ */
+export function renderServiceScheduleHTML(items, title, source = {}) {
+  const list = Array.isArray(items) ? items : [];
+  const company = source.company ?? loadCompany();
+  const generated = escapeHtml(formatDate(source.today ?? clockToday()));
+  const safeTitle = escapeHtml(title);
+  const header = COLUMNS.map(([label, width]) =>
+    width ? `<th style="width:${width};">${label}</th>` : `<th>${label}</th>`,
+  ).join('');
+  const rows = list.length
+    ? list.map(itemRowHtml).join('')
+    : `<tr><td colspan="${COLUMNS.length}">Brak pozycji do pokazania.</td></tr>`;
+
+  return (
+    '<!DOCTYPE html><html lang="pl"><head><meta charset="utf-8">' +
+    '<meta name="viewport" content="width=device-width, initial-scale=1">' +
+    `<title>${safeTitle}</title><style>${STYLE_SHEET}</style></head><body>` +
+    `<h1>${safeTitle}</h1>` +
+    '<div class="meta">' +
+    `<div>Wygenerowano: <strong>${generated}</strong></div>` +
+    `<div>Liczba pozycji: <strong>${list.length}</strong></div>` +
+    '</div>' +
+    companyBlockHtml(company) +
+    `<table><thead><tr>${header}</tr></thead><tbody>${rows}</tbody></table>` +
+    PRODUCER_FOOTER_HTML +
+    '</body></html>'
+  );
+}
+
+/**
+ * Prints the schedule of one kind through the print routing, at once.
+ * @param {string} kind 'overdue' or 'upcoming'
+ */
+export function printServiceSchedule(kind) {
+  const title = kind === 'overdue' ? SCHEDULE_TITLES.overdue : SCHEDULE_TITLES.upcoming;
+  const html = renderServiceScheduleHTML(buildServiceScheduleItems(kind), title);
+  const win = window.open('', '_blank');
+  if (!win) return;
+  win.document.open();
+  win.document.write(html);
+  win.document.close();
+  win.focus();
+  try {
+    win.print();
+  } catch (error) {
+    console.error(error);
+  }
+}
