@@ -1,5 +1,7 @@
 // Page start-up: binds every handler once, then draws the page from the store.
 import { migrateLegacyDevicesToClients } from './records/migration.js';
+import { printServiceSchedule } from './documents/service-schedule.js';
+import { handleListClick, renderDevices } from './device-list.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -7,10 +9,15 @@ const byId = (id) => document.getElementById(id);
 // Each panel binds its handlers here, one line per element and event.
 // Dialogs open and close only through their own buttons (class "open" on the overlay);
 // deliberately no backdrop-click or Escape handlers.
+byId('statusFilter').addEventListener('change', renderDevices);
+byId('searchClient').addEventListener('input', renderDevices);
+byId('devicesTableBody').addEventListener('click', handleListClick);
+byId('printOverdueBtn')?.addEventListener('click', () => printServiceSchedule('overdue'));
+byId('printUpcomingBtn')?.addEventListener('click', () => printServiceSchedule('upcoming'));
 
 // ---- Start-up sequence (order matters) ----
 // 1. renderCompanyUI() joins here.
 migrateLegacyDevicesToClients(); // 2. before the selector and the list are drawn
 // 3. renderClientSelect('') joins here.
 // 4. setFormMode('add') joins here.
-// 5. renderDevices() joins here.
+renderDevices(); // 5. every stored device, no filter, no search, no client

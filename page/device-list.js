@@ -1,0 +1,385 @@
+// The device list: the table of units, its details row and the one click
+// dispatch on the table body.
+//
+// How other modules plug in: actions that belong to other modules are routed
+// by ACTION_ROUTES below to a named export, loaded lazily with import() when
+// the button is clicked. A module only has to export the function under the
+// agreed name; nothing needs registering, and a module that is not there yet
+// (or lacks the export) leaves its buttons inert with a console error instead
+// of breaking the page.
+//   device-form.js    startEditDevice(device)
+//   visit-reports.js  openServiceReport(device, nextServiceStr)
+//                     openRepairReport(device, nextServiceStr)
+//                     showServiceHistory(device)
+//                     sendReminderEmail(device, nextServiceStr)
+//                     editReport / previewReport / printReport / deleteReport(device, reportId)
+// reportId is the button's data-report-id as text.
+import { escapeHtml } from './escape-html.js';
+import { askConfirm } from './messages.js';
+import { state } from './page-state.js';
+import { today } from './records/clock.js';
+import {
+  computeNextService,
+  computeStatus,
+  computeWarranty,
+  formatDate,
+  formatFrequency,
+  getLastServiceFromHistory,
+} from './records/calendar.js';
+import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
+
+const COLUMN_COUNT = 10;
+const MSG_NO_DEVICES = 'Brak urządzeń. Dodaj pierwszą klimatyzację powyżej.';
+const MSG_NO_MATCHES = 'Brak pasujących pozycji dla filtrów / wyszukiwania.';
+const DELETE_QUESTION = 'Na pewno usunąć tę klimatyzację wraz ze wszystkimi raportami?';
+
+const REPORT_TYPE_LABELS = {
+  service: ' (przegląd)',
+  repair: ' (naprawa / środek)',
+  install: ' (montaż)',
+};
+
+/**
+ * @typedef {object} ListButton
+ * @property {string} nextService data-next-service, '' when absent
+ * @property {string | null} reportId data-report-id, null when absent
+ */
+
+/**
+ * @typedef {object} ActionRoute
+ * @property {string} module path relative to this file
+ * @property {string} name the export to call
+ * @property {(device: object, button: ListButton) => unknown[]} args
+ * @property {boolean} [needsReport] skipped when the button has no report id
+ */
+
+/** @type {Record<string, ActionRoute>} */
+const ACTION_ROUTES = {
+  edit: { module: './device-form.js', name: 'startEditDevice', args: (d) => [d] },
+  history: { module: './visit-reports.js', name: 'showServiceHistory', args: (d) => [d] },
+  email: {
+    module: './visit-reports.js',
+    name: 'sendReminderEmail',
+    args: (d, b) => [d, b.nextService],
+  },
+  ...reportRoute('edit-report', 'editReport'),
+  ...reportRoute('preview-report', 'previewReport'),
+  ...reportRoute('print-report', 'printReport'),
+  ...reportRoute('delete-report', 'deleteReport'),
+};
+
+// service and repair are bound on the details row itself and never reach the dispatch.
+const DETAILS_ROUTES = {
+  service: { module: './visit-reports.js', name: 'openServiceReport' },
+  repair: { module: './visit-reports.js', name: 'openRepairReport' },
+};
+
+function reportRoute(action, name) {
+  return {
+    [action]: {
+      module: './visit-reports.js',
+      name,
+      needsReport: true,
+      args: (d, b) => [d, b.reportId],
+    },
+  };
+}
+
+/** Calls a module's export by name, loading the module on first use. */
+async function callExport(modulePath, name, args) {
+  try {
+    const module = await import(modulePath);
+    if (typeof module[name] !== 'function') throw new Error(`${modulePath} has no ${name}()`);
+    return await module[name](...args);
+  } catch (error) {
+    console.error(`Akcja listy ${name} nie powiodła się:`, error);
+  }
+}
+
+/** Text form of an id, matched against ids reaching us from markup. */
+function idText(id) {
+  return id == null ? '' : String(id);
+}
+
+function isRecord(value) {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+function findDevice(devices, id) {
+  return devices.find((device) => isRecord(device) && idText(device.id) === id);
+}
+
+function tableBody() {
+  return document.getElementById('devicesTableBody');
+}
+
+/**
+ * First client per id text, the same answer getClientById gives, built once
+ * per drawing so a long list does not scan the client list for every row.
+ */
+function clientIndex(clients) {
+  const index = new Map();
+  for (const client of clients) {
+    if (client === null || typeof client !== 'object') continue;
+    const key = idText(client.id);
+    if (key && !index.has(key)) index.set(key, client);
+  }
+  return index;
+}
+
+function messageRow(text) {
+  return `<tr><td colspan="${COLUMN_COUNT}" class="empty">${escapeHtml(text)}</td></tr>`;
+}
+
+function searchTextOf(client, device) {
+  return [
+    client?.name,
+    client?.address,
+    client?.phone,
+    client?.email,
+    device.model,
+    device.indoorSerial,
+    device.outdoorSerial,
+  ]
+    .map((value) => (value == null ? '' : String(value)))
+    .join(' ')
+    .toLowerCase();
+}
+
+function contactCell(client) {
+  const lines = [];
+  if (escapeHtml(client?.phone))
+    lines.push(`<span class="small">${escapeHtml(client.phone)}</span>`);
+  if (escapeHtml(client?.email))
+    lines.push(`<span class="small">${escapeHtml(client.email)}</span>`);
+  return lines.join('<br>');
+}
+
+function modelCell(device) {
+  let html = escapeHtml(device.model);
+  if (escapeHtml(device.indoorSerial)) {
+    html += `<br><span class="small">SN wew: ${escapeHtml(device.indoorSerial)}</span>`;
+  }
+  if (escapeHtml(device.outdoorSerial)) {
+    html += `<br><span class="small">SN zew: ${escapeHtml(device.outdoorSerial)}</span>`;
+  }
+  return html;
+}
+
+function warrantyCell(warranty) {
+  if (!warranty.end) return '';
+  return `${escapeHtml(formatDate(warranty.end))}<br><span class="small">${escapeHtml(
+    warranty.label,
+  )}</span>`;
+}
+
+function statusCell(status) {
+  const badge =
+    status.code === 'none'
+      ? ''
+      : `<span class="badge badge-${status.code}">${escapeHtml(status.label)}</span>`;
+  return `<td class="status-cell">${badge}</td>`;
+}
+
+function rowClass(status) {
+  if (status.code === 'overdue') return ' class="status-row-overdue"';
+  if (status.code === 'soon') return ' class="status-row-soon"';
+  return '';
+}
+
+function deviceRow(device, client, nextStr, status, warranty) {
+  const id = escapeHtml(idText(device.id));
+  const cells = [
+    `<td>${escapeHtml(client?.name)}</td>`,
+    `<td>${escapeHtml(client?.address)}</td>`,
+    `<td>${contactCell(client)}</td>`,
+    `<td>${modelCell(device)}</td>`,
+    `<td>${escapeHtml(device.installDate)}</td>`,
+    `<td>${escapeHtml(formatFrequency(device.intervalYears))}</td>`,
+    `<td>${warrantyCell(warranty)}</td>`,
+    `<td>${escapeHtml(nextStr)}</td>`,
+    statusCell(status),
+    `<td class="details-cell"><button type="button" class="btn-outline" data-action="details"` +
+      ` data-id="${id}" data-next-service="${escapeHtml(nextStr)}">Szczegóły</button></td>`,
+  ];
+  return `<tr data-id="${id}"${rowClass(status)}>${cells.join('')}</tr>`;
+}
+
+/** Draws the whole table body anew from the store; closes any details row. */
+export function renderDevices() {
+  const filter = document.getElementById('statusFilter')?.value || 'all';
+  const search = (document.getElementById('searchClient')?.value ?? '').trim().toLowerCase();
+  const selectedClientId = document.getElementById('clientSelect')?.value ?? '';
+  const devices = loadDevices();
+  const clients = clientIndex(loadClients());
+  const body = tableBody();
+  state.openDetailsId = null;
+  if (!body) return;
+
+  if (devices.length === 0) {
+    body.innerHTML = messageRow(MSG_NO_DEVICES);
+    return;
+  }
+
+  const day = today();
+  const rows = [];
+  for (const device of devices) {
+    if (!isRecord(device)) continue;
+    // clientId may be stored as a number or as text; both mean the same client.
+    const clientRef = device.clientId ? String(device.clientId) : '';
+    if (selectedClientId && clientRef !== selectedClientId) continue;
+    const client = clientRef ? clients.get(clientRef) : undefined;
+
+    const next = computeNextService(device);
+    const nextStr = formatDate(next);
+    const status = computeStatus(next, day);
+    if (filter !== 'all' && status.code !== filter) continue;
+    if (search && !searchTextOf(client, device).includes(search)) continue;
+
+    rows.push(deviceRow(device, client, nextStr, status, computeWarranty(device, day)));
+  }
+  body.innerHTML = rows.length ? rows.join('') : messageRow(MSG_NO_MATCHES);
+}
+
+function actionButton(text, className, action, id, extra = '') {
+  return (
+    `<button type="button" class="${className}" data-action="${action}"` +
+    ` data-id="${id}"${extra}>${text}</button>`
+  );
+}
+
+function sortedReports(reports) {
+  const list = Array.isArray(reports) ? reports.filter(isRecord) : [];
+  const dateOf = (report) => (report.inspectionDate ? String(report.inspectionDate) : '');
+  // Stable sort: reports with equal dates keep their stored order; undated ones come first.
+  return list.sort((a, b) => {
+    const left = dateOf(a);
+    const right = dateOf(b);
+    return left < right ? -1 : left > right ? 1 : 0;
+  });
+}
+
+function reportLine(report, id) {
+  const reportId = ` data-report-id="${escapeHtml(idText(report.id))}"`;
+  const date = escapeHtml(report.inspectionDate) || 'brak daty';
+  const type = REPORT_TYPE_LABELS[report.type] ?? ' (przegląd)';
+  return (
+    `<li>${date}${type} ` +
+    actionButton('Podgląd', 'btn-ghost', 'preview-report', id, reportId) +
+    actionButton('Drukuj', 'btn-ghost', 'print-report', id, reportId) +
+    actionButton('Edytuj', 'btn-ghost', 'edit-report', id, reportId) +
+    actionButton('Usuń', 'btn-ghost', 'delete-report', id, reportId) +
+    '</li>'
+  );
+}
+
+/**
+ * Markup of the details box: header, the six unit actions, the reports.
+ * @param {object} device
+ * @param {string} nextServiceStr
+ */
+export function buildDetailsBoxHtml(device, nextServiceStr) {
+  const client = device.clientId ? getClientById(loadClients(), device.clientId) : null;
+  const id = escapeHtml(idText(device.id));
+  const next = ` data-next-service="${escapeHtml(nextServiceStr)}"`;
+
+  const header =
+    '<div class="details-header">' +
+    `<div><div class="details-header-main">${escapeHtml(client?.name)} – ${escapeHtml(
+      device.model,
+    )}</div><div class="small">${escapeHtml(client?.address)}</div></div>` +
+    '<div class="small">' +
+    `Montaż: ${escapeHtml(device.installDate) || '-'}<br>` +
+    `Ostatni serwis: ${escapeHtml(getLastServiceFromHistory(device)) || '-'}<br>` +
+    `Następny serwis: ${escapeHtml(nextServiceStr) || '-'}` +
+    '</div></div>';
+
+  const actions =
+    '<div class="details-actions">' +
+    actionButton('Edytuj', 'btn-secondary', 'edit', id) +
+    actionButton('Przegląd', 'btn-ghost', 'service', id, next) +
+    actionButton('Naprawa / uzupełnienie czynnika', 'btn-ghost', 'repair', id, next) +
+    actionButton('Historia serwisów', 'btn-ghost', 'history', id) +
+    actionButton('E-mail', 'btn-ghost', 'email', id, next) +
+    actionButton('Usuń klimatyzację', 'btn-ghost', 'delete-device', id) +
+    '</div>';
+
+  const reports = sortedReports(device.reports);
+  const reportsHtml = reports.length
+    ? '<div class="small" style="margin-bottom: 4px">Poprzednie raporty:</div>' +
+      `<ul>${reports.map((report) => reportLine(report, id)).join('')}</ul>`
+    : '<div class="small">Brak zapisanych raportów.</div>';
+
+  return (
+    `<div class="details-box">${header}${actions}` +
+    `<div class="details-reports">${reportsHtml}</div></div>`
+  );
+}
+
+/**
+ * Opens the unit's details row under its row, or closes it when it is the open one.
+ * @param {string} deviceId id as text
+ * @param {string} nextServiceStr next-service text of the unit's row
+ */
+export function toggleDetailsRow(deviceId, nextServiceStr) {
+  const id = idText(deviceId);
+  const device = findDevice(loadDevices(), id);
+  const body = tableBody();
+  if (!device || !body) return;
+
+  const wasOpen = state.openDetailsId;
+  body.querySelector('tr.details-row')?.remove();
+  state.openDetailsId = null;
+  if (wasOpen !== null && idText(wasOpen) === id) return;
+
+  const row = [...body.rows].find((tr) => tr.getAttribute('data-id') === id);
+  if (!row) return;
+
+  row.insertAdjacentHTML(
+    'afterend',
+    `<tr class="details-row" data-id="${escapeHtml(id)}"><td colspan="${COLUMN_COUNT}">` +
+      `${buildDetailsBoxHtml(device, nextServiceStr)}</td></tr>`,
+  );
+  const detailsRow = row.nextElementSibling;
+  for (const [action, route] of Object.entries(DETAILS_ROUTES)) {
+    detailsRow.querySelector(`button[data-action="${action}"]`)?.addEventListener('click', (e) => {
+      e.stopPropagation();
+      callExport(route.module, route.name, [device, nextServiceStr]);
+    });
+  }
+  state.openDetailsId = id;
+}
+
+async function deleteDevice(id) {
+  if (!(await askConfirm(DELETE_QUESTION))) return;
+  // Loaded again after the answer, so nothing saved meanwhile is overwritten.
+  const devices = loadDevices().filter((device) => !(isRecord(device) && idText(device.id) === id));
+  saveDevices(devices);
+  renderDevices();
+}
+
+/** The single click handler of devicesTableBody. */
+export async function handleListClick(event) {
+  const button = event.target instanceof Element ? event.target.closest('button') : null;
+  if (!button || !event.currentTarget.contains(button)) return;
+
+  const action = button.getAttribute('data-action');
+  const id = button.getAttribute('data-id');
+  const nextService = button.getAttribute('data-next-service') ?? '';
+  const reportId = button.getAttribute('data-report-id');
+
+  if (action === 'details') {
+    toggleDetailsRow(id, nextService);
+    return;
+  }
+  const device = id === null ? undefined : findDevice(loadDevices(), id);
+  if (!device) return;
+
+  if (action === 'delete-device') {
+    await deleteDevice(id);
+    return;
+  }
+  const route = ACTION_ROUTES[action];
+  if (!route || (route.needsReport && reportId === null)) return;
+  await callExport(route.module, route.name, route.args(device, { nextService, reportId }));
+}
