@@ -13,11 +13,5 @@ export function showMessage(text) {
  * @returns {Promise<boolean>}
  */
 export function askConfirm(question) {
-  let answer;
-  try {
-    answer = window.confirm(question);
-  } catch {
-    return Promise.resolve(false);
-  }
-  return Promise.resolve(answer).then(Boolean, () => false);
+  return Promise.resolve(window.confirm(question)).then(Boolean, () => false);
 }
