@@ -183,3 +183,72 @@ test('nothing written prints the page itself; never printing leaves nothing', as
   assert.equal(await frameCount(page), 0);
   assert.deepEqual(await framePrints(page), []);
 });
+
+const DEVICES = [
+  {
+    id: 1,
+    clientId: 10,
+    model: 'Overdue & Co',
+    location: 'biuro',
+    installDate: '2023-05-01',
+    intervalYears: '12',
+    warrantyYears: '5',
+    serviceHistory: [],
+    reports: [],
+  },
+  {
+    id: 2,
+    clientId: 10,
+    model: 'Soon',
+    location: 'salon',
+    installDate: '2023-07-01',
+    intervalYears: '12',
+    reports: [],
+  },
+];
+const STORE = {
+  serwis_urzadzen_lista_v1: JSON.stringify(DEVICES),
+  serwis_klienci_v1: JSON.stringify([{ id: 10, name: 'Jan <Kowalski>' }]),
+  serwis_dane_firmy_v1: JSON.stringify({ name: 'Chłód', owner: 'Adam Nowak' }),
+};
+
+test('the schedule buttons print their list at once', async () => {
+  const page = await openHookedPage(STORE);
+  await page.click('#printOverdueBtn');
+  await page.clock.runFor(100);
+  await page.click('#printUpcomingBtn');
+  await page.clock.runFor(100);
+  const [overdue, upcoming] = await framePrints(page);
+  assert.match(overdue, /<h1>Raport serwisów po terminie<\/h1>/);
+  assert.match(overdue, /Overdue &amp; Co/);
+  assert.match(overdue, /Jan &lt;Kowalski&gt;/);
+  assert.doesNotMatch(overdue, /<td>Soon<\/td>/);
+  assert.match(upcoming, /<h1>Raport serwisów za niedługo \(30 dni\)<\/h1>/);
+  assert.match(upcoming, /<td>Soon<\/td>/);
+  assert.match(upcoming, /<td>2024-07-01<\/td>/);
+  assert.deepEqual(page.errors, []);
+});
+
+test('a visit report prints 300 ms after hand-over; with printing off nothing is printed', async () => {
+  const page = await openHookedPage(STORE);
+  await page.evaluate(async () => {
+    const { openReportPrint } = await import('./documents/visit-report-document.js');
+    const [device] = JSON.parse(localStorage.getItem('serwis_urzadzen_lista_v1'));
+    const report = { type: 'repair', inspectionDate: '2024-06-15', notes: 'a\nb', gasType: 'R32' };
+    openReportPrint(device, report, false);
+    openReportPrint(device, report);
+  });
+  await page.clock.runFor(399);
+  assert.equal(await frameCount(page), 1, 'frame written at 300 ms');
+  assert.deepEqual(await framePrints(page), []);
+  await page.clock.runFor(1);
+  await page.clock.runFor(5000);
+  const prints = await framePrints(page);
+  assert.equal(prints.length, 1, 'only the report with printing on');
+  assert.match(prints[0], /<h1>RAPORT NAPRAWY<\/h1>/);
+  assert.match(prints[0], /CHŁÓD/);
+  assert.match(prints[0], /Data wygenerowania: 2024-06-15/);
+  assert.match(prints[0], /a<br>b/);
+  assert.equal(await page.evaluate(() => window.__pagePrints), 0);
+  assert.deepEqual(page.errors, []);
+});
