@@ -4,6 +4,7 @@ import { escapeHtml } from '../escape-html.js';
 import { computeNextService, formatDate } from '../records/calendar.js';
 import { today as clockToday } from '../records/clock.js';
 import { getClientById, loadClients, loadCompany, loadDevices } from '../records/store.js';
+import { handOverDocument, requestPrint } from './document-window.js';
 import { PRODUCER_FOOTER_CSS, PRODUCER_FOOTER_HTML } from './producer-footer.js';
 
 /**
@@ -185,15 +186,6 @@ export function renderServiceScheduleHTML(items, title, source = {}) {
 export function printServiceSchedule(kind) {
   const title = kind === 'overdue' ? SCHEDULE_TITLES.overdue : SCHEDULE_TITLES.upcoming;
   const html = renderServiceScheduleHTML(buildServiceScheduleItems(kind), title);
-  const win = window.open('', '_blank');
-  if (!win) return;
-  win.document.open();
-  win.document.write(html);
-  win.document.close();
-  win.focus();
-  try {
-    win.print();
-  } catch (error) {
-    console.error(error);
-  }
+  const win = handOverDocument(html);
+  if (win) requestPrint(win);
 }

@@ -10,6 +10,7 @@ import {
   withUnit,
 } from '../records/calendar.js';
 import { getClientById, loadClients, loadCompany } from '../records/store.js';
+import { handOverDocument, requestPrint } from './document-window.js';
 import { PRODUCER_FOOTER_CSS, PRODUCER_FOOTER_HTML } from './producer-footer.js';
 
 /** The print request waits this long so the handed-over document settles first. */
@@ -219,18 +220,7 @@ export function openReportPrint(device, report, doPrint = true) {
     company: loadCompany(),
     clients: loadClients(),
   });
-  const win = window.open('', '_blank');
-  if (!win) return;
-  win.document.open();
-  win.document.write(html);
-  win.document.close();
-  win.focus();
-  if (!doPrint) return;
-  setTimeout(() => {
-    try {
-      win.print();
-    } catch (error) {
-      console.error(error);
-    }
-  }, PRINT_DELAY_MS);
+  const win = handOverDocument(html);
+  if (!win || !doPrint) return;
+  setTimeout(() => requestPrint(win), PRINT_DELAY_MS);
 }
