@@ -60,6 +60,7 @@ test('an empty store starts a complete, quiet page', async () => {
       ].filter((id) => byId(id).form !== null),
       statusOptions: [...byId('statusFilter').options].map((o) => [o.value, o.text, o.selected]),
       headers: [...document.querySelectorAll('thead th')].map((th) => th.textContent),
+      list: byId('devicesTableBody').innerText.trim(),
       footer: [
         byId('producerFooter').textContent,
         getComputedStyle(byId('producerFooter')).position,
@@ -121,6 +122,7 @@ test('an empty store starts a complete, quiet page', async () => {
     'Status',
     'Szczegóły',
   ]);
+  assert.equal(frame.list, 'Brak urządzeń. Dodaj pierwszą klimatyzację powyżej.');
   assert.deepEqual(frame.footer, ['Producent: Vorlenta | v1.0', 'fixed']);
   assert.deepEqual(await page.evaluate(() => window.__messages), []);
   assert.deepEqual(await readStore(page), {});
@@ -149,19 +151,34 @@ test('start-up gives legacy devices their clients before anything is drawn', asy
   assert.deepEqual(page.errors, []);
 });
 
+const MARKUP_NAME = `A & B <Klimat> "Chłód" 'Serwis'`;
+const MARKUP_STORE = {
+  serwis_klienci_v1: JSON.stringify([{ id: 5, name: MARKUP_NAME, address: '<b>ul. Długa</b>' }]),
+  serwis_urzadzen_lista_v1: JSON.stringify([{ id: 1, clientId: 5, model: '<i>Split</i>' }]),
+};
+
+test('stored text with markup characters shows literally in the list', async () => {
+  const page = await browser.newPage({ now: NOW, store: MARKUP_STORE });
+  const cells = await page.$$eval('#devicesTableBody tr:first-child td', (tds) =>
+    tds.slice(0, 4).map((td) => [td.innerText, td.querySelector('b, i, klimat') === null]),
+  );
+  assert.deepEqual(cells.slice(0, 2), [
+    [MARKUP_NAME, true],
+    ['<b>ul. Długa</b>', true],
+  ]);
+  assert.ok(cells[3][0].startsWith('<i>Split</i>') && cells[3][1], cells[3]);
+  assert.deepEqual(page.errors, []);
+});
+
 test(
-  'a client name with markup characters shows literally in the selector',
+  'stored text with markup characters shows literally in the client selector',
   // The selector is filled by the client panel; until it joins the start-up this stays a todo.
   { todo: !existsSync(new URL('../../page/client-panel.js', import.meta.url)) },
   async () => {
-    const name = `A & B <Klimat> "Chłód" 'Serwis'`;
-    const page = await browser.newPage({
-      now: NOW,
-      store: { serwis_klienci_v1: JSON.stringify([{ id: 5, name, address: '', phone: '' }]) },
-    });
+    const page = await browser.newPage({ now: NOW, store: MARKUP_STORE });
     const options = await page.$$eval('#clientSelect option', (els) => els.map((o) => o.text));
-    assert.deepEqual(options.slice(1), [name]);
-    assert.equal(await page.locator('#clientSelect b, #clientSelect klimat').count(), 0);
+    assert.deepEqual(options, ['— wybierz klienta —', MARKUP_NAME]);
+    assert.deepEqual(page.errors, []);
   },
 );
 
