@@ -1,0 +1,61 @@
+// Texts of the service reminder e-mail and its mailto: address. Pure, no page access.
+
+const SUBJECT_PREFIX = 'Przypomnienie o serwisie klimatyzacji – ';
+
+function text(value) {
+  return value == null ? '' : String(value);
+}
+
+/**
+ * Body of the reminder e-mail; lines for serial numbers, installation date and
+ * next service appear only when there is something to say.
+ * @param {object | null | undefined} client
+ * @param {object | null | undefined} device
+ * @param {string} nextServiceDateStr
+ * @returns {string}
+ */
+export function buildReminderText(client, device, nextServiceDateStr) {
+  const optional = [
+    ['- SN jednostki wewnętrznej: ', device?.indoorSerial],
+    ['- SN jednostki zewnętrznej: ', device?.outdoorSerial],
+    ['- Data montażu: ', device?.installDate],
+    ['- Termin kolejnego serwisu: ', nextServiceDateStr],
+  ]
+    .filter(([, value]) => text(value) !== '')
+    .map(([label, value]) => label + text(value));
+
+  return [
+    'Dzień dobry,',
+    '',
+    'przypominamy o zbliżającym się serwisie klimatyzacji:',
+    `- Klient: ${text(client?.name)}`,
+    `- Adres: ${text(client?.address)}`,
+    `- Model: ${text(device?.model)}`,
+    ...optional,
+    '',
+    'Prosimy o kontakt w celu umówienia dogodnego terminu.',
+    '',
+    'Pozdrawiamy,',
+    'Serwis',
+  ].join('\n');
+}
+
+/** @param {object | null | undefined} device */
+export function buildReminderSubject(device) {
+  return SUBJECT_PREFIX + text(device?.model);
+}
+
+/**
+ * The mailto: address; recipient, subject and body are each encoded as a URI
+ * component (UTF-8, upper-case hex), so "&", "?" and line breaks survive.
+ * @param {string} email
+ * @param {string} subject
+ * @param {string} body
+ */
+export function buildMailtoUri(email, subject, body) {
+  return (
+    `mailto:${encodeURIComponent(text(email))}` +
+    `?subject=${encodeURIComponent(text(subject))}` +
+    `&body=${encodeURIComponent(text(body))}`
+  );
+}
