@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace vendrilo {
+
+// Decodes standard base64 (RFC 4648, "+/" alphabet, "=" padding required when the
+// length is not a multiple of four). Anything else, whitespace included, is refused.
+std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text);
+
+}  // namespace vendrilo

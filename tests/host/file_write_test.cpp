@@ -1,0 +1,248 @@
+#include "file_write.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "temp_folder.hpp"
+#include "write_permission.hpp"
+
+namespace vendrilo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Sets or clears the immutable attribute; false where the file system or the process
+// cannot (then the test that needs it is skipped).
+bool setImmutable(const fs::path& path, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return done;
+}
+
+class FileWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(chosen / "sub");
+    fs::create_directories(root.path() / "chosen-sibling");
+    fs::create_directories(root.path() / "elsewhere");
+    writeAll(root.path() / "elsewhere" / "victim", "victim");
+    fs::create_symlink(root.path() / "elsewhere" / "victim", chosen / "target-link");
+    fs::create_symlink(chosen, root.path() / "link");
+    ASSERT_TRUE(permission.addFolder(chosen.string()));
+  }
+
+  FileWriteResult write(std::optional<std::string> path, const std::string& content,
+                        const FileWriteIo& io = FileWriteIo::system()) {
+    return writeFile(permission, path ? std::optional<std::string_view>(*path) : std::nullopt,
+                     bytesOf(content), io);
+  }
+
+  TempFolder root;
+  fs::path chosen = root.path() / "chosen";
+  WritePermission permission;
+};
+
+TEST_F(FileWrite, ChecksTheRealLocationOfEveryPath) {
+  const std::string c = chosen.string();
+  const std::string r = root.path().string();
+  const std::string nul = c + "/fi" + std::string(1, '\0') + "le.json";
+  struct Case {
+    std::optional<std::string> path;
+    std::string expectedError;  // empty: written
+  };
+  const Case cases[] = {
+      {c + "/kopia.json", ""},
+      {c + "//double-slash.json", ""},
+      {c + "/./dot-segment.json", ""},
+      {c + "/sub/kopia.json", "forbidden path: " + c + "/sub/kopia.json"},
+      {c + "/sub/../kopia.json", "forbidden path: " + c + "/sub/../kopia.json"},
+      {c + "/../elsewhere/kopia.json", "forbidden path: " + c + "/../elsewhere/kopia.json"},
+      {c + "/target-link", "forbidden path: " + c + "/target-link"},
+      {r + "/link/kopia.json", "forbidden path: " + r + "/link/kopia.json"},
+      {r + "/chosen-sibling/kopia.json", "forbidden path: " + r + "/chosen-sibling/kopia.json"},
+      {r + "/elsewhere/kopia.json", "forbidden path: " + r + "/elsewhere/kopia.json"},
+      {c, "forbidden path: " + c},
+      {c + "/", "forbidden path: " + c + "/"},
+      {c + "/.", "forbidden path: " + c + "/."},
+      {c + "/..", "forbidden path: " + c + "/.."},
+      {"chosen/kopia.json", "forbidden path: chosen/kopia.json"},
+      {"kopia.json", "forbidden path: kopia.json"},
+      {nul, "forbidden path: " + nul},
+      {"", "missing file path"},
+      {std::nullopt, "missing file path"},
+  };
+  for (const auto& [path, expectedError] : cases) {
+    const auto result = write(path, "{}");
+    EXPECT_EQ(result.error, expectedError) << path.value_or("(none)");
+    if (expectedError.empty()) {
+      EXPECT_EQ(readAll(*path), "{}") << *path;
+    }
+  }
+  // Nothing refused reached the disk.
+  EXPECT_EQ(readAll(root.path() / "elsewhere" / "victim"), "victim");
+  EXPECT_EQ(namesIn(root.path() / "elsewhere"), std::vector<std::string>{"victim"});
+  EXPECT_TRUE(fs::is_empty(chosen / "sub"));
+  EXPECT_TRUE(fs::is_empty(root.path() / "chosen-sibling"));
+  EXPECT_EQ(namesIn(chosen), (std::vector<std::string>{"dot-segment.json", "double-slash.json",
+                                                       "kopia.json", "sub", "target-link"}));
+}
+
+TEST(WritePermission, StartsEmptyAndRefusesEveryPath) {
+  TempFolder folder;
+  WritePermission permission;
+  EXPECT_TRUE(permission.empty());
+  const auto path = folder / "kopia.json";
+  EXPECT_EQ(writeFile(permission, path, bytesOf("{}")).error, "forbidden path: " + path);
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(WritePermission, RefusesFoldersThatCannotBeChosen) {
+  TempFolder folder;
+  writeAll(folder.path() / "file", "x");
+  WritePermission permission;
+  EXPECT_FALSE(permission.addFolder(""));
+  EXPECT_FALSE(permission.addFolder("relative"));
+  EXPECT_FALSE(permission.addFolder(folder / "missing"));
+  EXPECT_FALSE(permission.addFolder(folder / "file"));
+  EXPECT_TRUE(permission.empty());
+}
+
+TEST(WritePermission, FollowsAChosenSymlinkOnlyWhileItLeadsToTheSameFolder) {
+  TempFolder root;
+  fs::create_directories(root.path() / "a");
+  fs::create_directories(root.path() / "b");
+  fs::create_directory_symlink(root.path() / "a", root.path() / "link");
+  WritePermission permission;
+  ASSERT_TRUE(permission.addFolder(root / "link"));
+
+  EXPECT_TRUE(writeFile(permission, root / "link/one.json", bytesOf("1")).ok());
+  EXPECT_EQ(readAll(root.path() / "a" / "one.json"), "1");
+
+  // Re-pointed after it was chosen: the place it now leads to was never chosen.
+  fs::remove(root.path() / "link");
+  fs::create_directory_symlink(root.path() / "b", root.path() / "link");
+  EXPECT_EQ(writeFile(permission, root / "link/two.json", bytesOf("2")).error,
+            "forbidden path: " + (root / "link/two.json"));
+  EXPECT_TRUE(fs::is_empty(root.path() / "b"));
+}
+
+TEST_F(FileWrite, ReplacesAnExistingFileWhole) {
+  const auto target = chosen / "kopia.json";
+  writeAll(target, std::string(10000, 'o'));
+  ::chmod(target.c_str(), 0640);
+
+  std::string content;
+  for (int i = 0; i < 3 * 256 * 1024; ++i) content += static_cast<char>(i % 256);
+  ASSERT_TRUE(write(target.string(), content).ok());
+  EXPECT_EQ(readAll(target), content);
+  ASSERT_TRUE(write(target.string(), "short").ok());
+  EXPECT_EQ(readAll(target), "short");
+  ASSERT_TRUE(write(target.string(), "").ok());
+  EXPECT_EQ(readAll(target), "");
+
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(namesIn(chosen), (std::vector<std::string>{"kopia.json", "sub", "target-link"}));
+}
+
+TEST_F(FileWrite, WritesEveryByteThroughShortWrites) {
+  FileWriteIo io = FileWriteIo::system();
+  io.write = [](int fd, const void* data, std::size_t size) {
+    return ::write(fd, data, std::min<std::size_t>(size, 7));
+  };
+  std::string content;
+  for (int i = 0; i < 1000; ++i) content += static_cast<char>(255 - i % 256);
+  const auto target = chosen / "short-writes.bin";
+  ASSERT_TRUE(write(target.string(), content, io).ok());
+  EXPECT_EQ(readAll(target), content);
+}
+
+TEST_F(FileWrite, AFailedWriteLeavesTheOldFileWhole) {
+  const auto target = chosen / "kopia.json";
+  writeAll(target, "old content");
+
+  FileWriteIo failWrite = FileWriteIo::system();
+  int calls = 0;
+  failWrite.write = [&calls](int fd, const void* data, std::size_t size) -> ssize_t {
+    if (++calls == 1) return ::write(fd, data, std::min<std::size_t>(size, 3));
+    errno = ENOSPC;
+    return -1;
+  };
+  FileWriteIo failSync = FileWriteIo::system();
+  failSync.sync = [](int) {
+    errno = EIO;
+    return -1;
+  };
+
+  const std::string expectedPrefix = "failed to write bytes to file at path: " + target.string();
+  EXPECT_EQ(write(target.string(), "new content", failWrite).error,
+            expectedPrefix + " with error: No space left on device");
+  EXPECT_EQ(write(target.string(), "new content", failSync).error,
+            expectedPrefix + " with error: Input/output error");
+
+  EXPECT_EQ(readAll(target), "old content");
+  EXPECT_EQ(namesIn(chosen), (std::vector<std::string>{"kopia.json", "sub", "target-link"}));
+}
+
+TEST_F(FileWrite, ATargetThatCannotBeOpenedForWritingGivesTheSystemsReason) {
+  const auto folderTarget = chosen / "sub";
+  EXPECT_EQ(
+      write(folderTarget.string(), "x").error,
+      "failed to open file at path: " + folderTarget.string() + " with error: Is a directory");
+
+  const auto fifo = chosen / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(write(fifo.string(), "x").error,
+            "failed to open file at path: " + fifo.string() + " with error: not a regular file");
+
+  // Permission bits do not stop root, so a read-only file is made immutable.
+  const auto readOnly = chosen / "read-only.json";
+  writeAll(readOnly, "kept");
+  if (!setImmutable(readOnly, true)) GTEST_SKIP() << "immutable attribute not available here";
+  const auto result = write(readOnly.string(), "replaced");
+  setImmutable(readOnly, false);
+  EXPECT_EQ(result.error, "failed to open file at path: " + readOnly.string() +
+                              " with error: Operation not permitted");
+  EXPECT_EQ(readAll(readOnly), "kept");
+
+  // A folder that takes no new files: the temporary file cannot be created.
+  ASSERT_TRUE(setImmutable(chosen, true));
+  const auto fresh = chosen / "fresh.json";
+  const auto freshResult = write(fresh.string(), "x");
+  setImmutable(chosen, false);
+  EXPECT_EQ(freshResult.error, "failed to open file at path: " + fresh.string() +
+                                   " with error: Operation not permitted");
+  EXPECT_FALSE(fs::exists(fresh));
+}
+
+}  // namespace
+}  // namespace vendrilo
