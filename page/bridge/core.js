@@ -1,0 +1,21 @@
+// The page's side of the host bridge: the host installs an object under this name on the
+// global object before the page's scripts run; outside the host there is none.
+export const HOST_BRIDGE_PROPERTY = '__vendriloHost';
+
+/** True when the page runs inside the host. */
+export function hostBridgePresent() {
+  const bridge = globalThis[HOST_BRIDGE_PROPERTY];
+  return bridge != null && typeof bridge.invoke === 'function';
+}
+
+/**
+ * Calls a host operation by name. Fulfils with the operation's result or rejects with
+ * the host's error text.
+ * @param {string} op
+ * @param {Record<string, unknown>} [args]
+ * @returns {Promise<unknown>}
+ */
+export function invoke(op, args = {}) {
+  if (!hostBridgePresent()) return Promise.reject('host bridge unavailable: ' + op);
+  return globalThis[HOST_BRIDGE_PROPERTY].invoke(op, args);
+}

@@ -1,0 +1,26 @@
+// Native dialogs of the host that the page calls directly (alert and confirm are replaced
+// by the host itself).
+import { invoke } from './core.js';
+
+/**
+ * @typedef {object} PickFolderOptions
+ * @property {boolean} [directory] choose folders (the host offers nothing else)
+ * @property {boolean} [multiple] answer with a list of folders
+ * @property {string} [title] the chooser's window title
+ */
+
+/**
+ * Opens the system's folder chooser. The chosen folder becomes writable for the rest of
+ * the run before its path is returned.
+ * @param {PickFolderOptions} [options]
+ * @returns {Promise<string | string[] | null>} the folder's path, a list when `multiple`,
+ *   null when the user cancels
+ */
+export async function pickFolder({ directory = true, multiple = false, title = '' } = {}) {
+  const chosen = await invoke('dialog.pickFolder', {
+    directory: Boolean(directory),
+    multiple: Boolean(multiple),
+    title: String(title ?? ''),
+  });
+  return chosen ?? null;
+}
