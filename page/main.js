@@ -2,6 +2,13 @@
 import { migrateLegacyDevicesToClients } from './records/migration.js';
 import { printServiceSchedule } from './documents/service-schedule.js';
 import { handleListClick, renderDevices } from './device-list.js';
+import {
+  clearCompanyData,
+  handleCompanySubmit,
+  hideCompanyForm,
+  renderCompanyUI,
+  startCompanyEditing,
+} from './company-panel.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -9,6 +16,10 @@ const byId = (id) => document.getElementById(id);
 // Each panel binds its handlers here, one line per element and event.
 // Dialogs open and close only through their own buttons (class "open" on the overlay);
 // deliberately no backdrop-click or Escape handlers.
+byId('companyEditBtn').addEventListener('click', startCompanyEditing);
+byId('companyHideBtn').addEventListener('click', hideCompanyForm);
+byId('companyClearBtn').addEventListener('click', clearCompanyData);
+byId('companyForm').addEventListener('submit', handleCompanySubmit);
 byId('statusFilter').addEventListener('change', renderDevices);
 byId('searchClient').addEventListener('input', renderDevices);
 byId('devicesTableBody').addEventListener('click', handleListClick);
@@ -16,7 +27,7 @@ byId('printOverdueBtn')?.addEventListener('click', () => printServiceSchedule('o
 byId('printUpcomingBtn')?.addEventListener('click', () => printServiceSchedule('upcoming'));
 
 // ---- Start-up sequence (order matters) ----
-// 1. renderCompanyUI() joins here.
+renderCompanyUI(); // 1. first of all
 migrateLegacyDevicesToClients(); // 2. before the selector and the list are drawn
 // 3. renderClientSelect('') joins here.
 // 4. setFormMode('add') joins here.
