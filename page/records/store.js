@@ -38,12 +38,17 @@ function readList(key) {
   return Array.isArray(value) ? value : [];
 }
 
-/** Writes compact JSON; a refused write leaves the previous text and shows the message. */
+/**
+ * Writes compact JSON; a refused write leaves the previous text and shows the message.
+ * @returns {boolean} whether the text was written, for callers that must not go on without it
+ */
 function writeJson(key, value, failureMessage) {
   try {
     globalThis.localStorage.setItem(key, JSON.stringify(value));
+    return true;
   } catch {
     showMessage(failureMessage);
+    return false;
   }
 }
 
@@ -52,9 +57,12 @@ export function loadDevices() {
   return readList(STORAGE_KEY);
 }
 
-/** @param {object[]} devices */
+/**
+ * @param {object[]} devices
+ * @returns {boolean} whether the list was written
+ */
 export function saveDevices(devices) {
-  writeJson(STORAGE_KEY, devices, 'Błąd zapisu danych w przeglądarce.');
+  return writeJson(STORAGE_KEY, devices, 'Błąd zapisu danych w przeglądarce.');
 }
 
 /** @returns {ClientRecord[]} */
@@ -62,9 +70,12 @@ export function loadClients() {
   return readList(CLIENTS_KEY);
 }
 
-/** @param {ClientRecord[]} clients */
+/**
+ * @param {ClientRecord[]} clients
+ * @returns {boolean} whether the list was written
+ */
 export function saveClients(clients) {
-  writeJson(CLIENTS_KEY, clients, 'Błąd zapisu klientów w przeglądarce.');
+  return writeJson(CLIENTS_KEY, clients, 'Błąd zapisu klientów w przeglądarce.');
 }
 
 /** @returns {object} the company record; an empty object when nothing usable is stored */
@@ -73,9 +84,12 @@ export function loadCompany() {
   return value !== null && typeof value === 'object' ? value : {};
 }
 
-/** @param {object} [data] */
+/**
+ * @param {object} [data]
+ * @returns {boolean} whether the record was written
+ */
 export function saveCompany(data) {
-  writeJson(COMPANY_KEY, data ?? {}, 'Błąd zapisu danych firmy w przeglądarce.');
+  return writeJson(COMPANY_KEY, data ?? {}, 'Błąd zapisu danych firmy w przeglądarce.');
 }
 
 /**

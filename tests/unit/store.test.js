@@ -65,9 +65,12 @@ test('loads give fresh data each time: nothing is cached', () => {
 
 test('saves write compact JSON with non-ASCII letters as themselves', () => {
   const { snapshot, messages } = installMemoryStorage({ [STORAGE_KEY]: 'zepsute' });
-  saveDevices([{ id: 1, location: 'Łódź, ul. Źródlana 3', reports: [] }]);
-  saveClients([{ id: 2, name: 'Żaneta' }]);
-  saveCompany({ name: 'Chłód', nip: '' });
+  const written = [
+    saveDevices([{ id: 1, location: 'Łódź, ul. Źródlana 3', reports: [] }]),
+    saveClients([{ id: 2, name: 'Żaneta' }]),
+    saveCompany({ name: 'Chłód', nip: '' }),
+  ];
+  assert.deepEqual(written, [true, true, true]);
   assert.deepEqual(snapshot(), {
     [STORAGE_KEY]: '[{"id":1,"location":"Łódź, ul. Źródlana 3","reports":[]}]',
     [CLIENTS_KEY]: '[{"id":2,"name":"Żaneta"}]',
@@ -87,7 +90,11 @@ test('a refused save shows its message once and keeps the previous text', () => 
   for (const [key, save, message] of cases) {
     const { refuse, messages, snapshot } = installMemoryStorage({ [key]: 'poprzedni' });
     refuse.add(key);
-    assert.doesNotThrow(save);
+    let written;
+    assert.doesNotThrow(() => {
+      written = save();
+    });
+    assert.equal(written, false, 'the caller learns that nothing was written');
     assert.deepEqual(messages, [message]);
     assert.equal(snapshot()[key], 'poprzedni');
   }
