@@ -2,6 +2,7 @@
 import { migrateLegacyDevicesToClients } from './records/migration.js';
 import { printServiceSchedule } from './documents/service-schedule.js';
 import { handleListClick, renderDevices } from './device-list.js';
+import { bindClientPanel, renderClientSelect } from './client-panel.js';
 import {
   clearCompanyData,
   handleCompanySubmit,
@@ -23,12 +24,13 @@ byId('companyForm').addEventListener('submit', handleCompanySubmit);
 byId('statusFilter').addEventListener('change', renderDevices);
 byId('searchClient').addEventListener('input', renderDevices);
 byId('devicesTableBody').addEventListener('click', handleListClick);
+bindClientPanel(); // selector, "+ Nowy", "Edytuj", "Usuń" and the client dialog
 byId('printOverdueBtn')?.addEventListener('click', () => printServiceSchedule('overdue'));
 byId('printUpcomingBtn')?.addEventListener('click', () => printServiceSchedule('upcoming'));
 
 // ---- Start-up sequence (order matters) ----
 renderCompanyUI(); // 1. first of all
 migrateLegacyDevicesToClients(); // 2. before the selector and the list are drawn
-// 3. renderClientSelect('') joins here.
+renderClientSelect(''); // 3. no client selected yet
 // 4. setFormMode('add') joins here.
 renderDevices(); // 5. every stored device, no filter, no search, no client

@@ -1,0 +1,211 @@
+// The client card (selector, buttons, read-only displays) and the client dialog.
+// The selector's value is the page's current client; nothing else holds it.
+import { renderDevices } from './device-list.js';
+import { escapeHtml } from './escape-html.js';
+import { askConfirm, showMessage } from './messages.js';
+import { state } from './page-state.js';
+import { nowMs } from './records/clock.js';
+import {
+  getClientById,
+  loadClients,
+  loadDevices,
+  saveClients,
+  saveDevices,
+} from './records/store.js';
+
+const NO_CLIENT_OPTION = '<option value="">— wybierz klienta —</option>';
+const MSG_PICK_FIRST = 'Najpierw wybierz klienta.';
+const MSG_NOT_FOUND = 'Nie znaleziono klienta.';
+const MSG_NAME_REQUIRED = 'Uzupełnij pole „Klient”.';
+const MSG_EDITED_GONE = 'Nie znaleziono klienta do edycji.';
+const MSG_DELETED = 'Klient oraz jego klimatyzacji zostały usunięte.';
+
+// Dialog fields and the record fields they hold, in the order the record is written.
+const DIALOG_FIELDS = [
+  ['address', 'clientAddress'],
+  ['phone', 'clientPhone'],
+  ['email', 'clientEmail'],
+  ['nip', 'clientNip'],
+  ['notes', 'clientNotes'],
+];
+
+const DISPLAYS = [
+  ['address', 'clientAddressDisplay'],
+  ['phone', 'clientPhoneDisplay'],
+  ['email', 'clientEmailDisplay'],
+  ['nip', 'clientNipDisplay'],
+];
+
+const byId = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
+
+/** Text of a stored value; missing values read as empty text. */
+const text = (value) => (value == null ? '' : String(value));
+
+const isRecord = (value) => value !== null && typeof value === 'object';
+
+function selector() {
+  return /** @type {HTMLSelectElement} */ (document.getElementById('clientSelect'));
+}
+
+/** @returns {string} the selected client's id as text, '' when none */
+export function selectedClientId() {
+  return selector()?.value ?? '';
+}
+
+/** The stored client the selector points at, or null. */
+export function selectedClient() {
+  return getClientById(loadClients(), selectedClientId());
+}
+
+/**
+ * Rebuilds the selector from the store, sorted by name. With an empty id the
+ * current selection is kept; an id that matches no client leaves none selected.
+ * @param {string | number} [selectedId]
+ */
+export function renderClientSelect(selectedId = '') {
+  const select = selector();
+  if (!select) return;
+  const wanted = text(selectedId) || select.value;
+  const collator = new Intl.Collator();
+  // Array sort is stable, so equal names keep their stored order.
+  const clients = loadClients()
+    .filter(isRecord)
+    .sort((a, b) => collator.compare(text(a.name), text(b.name)));
+
+  select.innerHTML =
+    NO_CLIENT_OPTION +
+    clients
+      .map(
+        (client) =>
+          `<option value="${escapeHtml(text(client.id))}">${escapeHtml(text(client.name))}</option>`,
+      )
+      .join('');
+  if (wanted) select.value = wanted;
+  updateClientDisplays();
+}
+
+/** Leaves the page with no current client (empty displays, buttons disabled). */
+export function clearClientSelection() {
+  const select = selector();
+  if (select) select.value = '';
+  renderClientSelect('');
+}
+
+/** Brings the displays, the two client buttons and a ticked location in line with the selector. */
+export function updateClientDisplays() {
+  const client = selectedClient();
+  for (const [field, id] of DISPLAYS) {
+    const display = byId(id);
+    if (display) display.value = text(client?.[field]);
+  }
+  for (const id of ['editClientBtn', 'deleteClientBtn']) {
+    const button = byId(id);
+    if (button) button.disabled = !client;
+  }
+  if (byId('installLocationSame')?.checked) {
+    byId('installLocation').value = text(client?.address);
+  }
+}
+
+/**
+ * @param {'new' | 'edit'} mode
+ * @param {object | null} [client]
+ */
+export function openClientModal(mode, client = null) {
+  state.clientModalContext = { mode, clientId: client ? client.id : null };
+  byId('clientModalTitle').textContent = mode === 'edit' ? 'Edytuj klienta' : 'Nowy klient';
+  byId('clientName').value = text(client?.name);
+  for (const [field, id] of DIALOG_FIELDS) byId(id).value = text(client?.[field]);
+  byId('clientModal').classList.add('open');
+}
+
+export function closeClientModal() {
+  byId('clientModal').classList.remove('open');
+}
+
+/** The selected stored client, or null after telling the user why there is none. */
+function requireSelectedClient() {
+  const id = selectedClientId();
+  if (!id) {
+    showMessage(MSG_PICK_FIRST);
+    return null;
+  }
+  const client = getClientById(loadClients(), id);
+  if (!client) showMessage(MSG_NOT_FOUND);
+  return client;
+}
+
+function onEditClient() {
+  const client = requireSelectedClient();
+  if (client) openClientModal('edit', client);
+}
+
+async function onDeleteClient() {
+  const client = requireSelectedClient();
+  if (!client) return;
+  const id = selectedClientId();
+  const ownsUnit = (device) => isRecord(device) && text(device.clientId) === id;
+  const unitCount = loadDevices().filter(ownsUnit).length;
+  const name = text(client.name);
+  const question =
+    unitCount > 0
+      ? `Klient „${name}” ma przypisane urządzenia (${unitCount}).` +
+        '\n\nUsunąć klienta wraz z jego klimatyzacjami?'
+      : `Usunąć klienta „${name}”?`;
+  if (!(await askConfirm(question))) return;
+
+  // Lists are loaded again after the answer, so nothing saved meanwhile is overwritten.
+  // A refused save stops here: units are never dropped while their client stays.
+  let saved = saveClients(loadClients().filter((c) => !(isRecord(c) && text(c.id) === id)));
+  const devices = loadDevices();
+  if (saved && devices.some(ownsUnit)) {
+    saved = saveDevices(devices.filter((device) => !ownsUnit(device)));
+  }
+  // No client selected: the placeholder shows rather than a blank selector.
+  clearClientSelection();
+  renderDevices();
+  if (saved) showMessage(MSG_DELETED);
+}
+
+function onSaveClient() {
+  const name = byId('clientName').value.trim();
+  if (!name) {
+    showMessage(MSG_NAME_REQUIRED);
+    return;
+  }
+  const { mode, clientId } = state.clientModalContext;
+  const editing = mode === 'edit' && clientId != null;
+  const record = { id: editing ? clientId : nowMs(), name };
+  for (const [field, id] of DIALOG_FIELDS) record[field] = byId(id).value.trim();
+
+  const clients = loadClients();
+  if (mode === 'edit') {
+    const index = clients.findIndex((c) => isRecord(c) && text(c.id) === text(record.id));
+    if (index < 0) {
+      showMessage(MSG_EDITED_GONE);
+      return;
+    }
+    clients[index] = record;
+  } else {
+    clients.push(record);
+  }
+  // A refused save keeps the dialog open with what was typed.
+  if (!saveClients(clients)) return;
+  closeClientModal();
+  renderClientSelect(text(record.id));
+}
+
+function onSelectChange() {
+  updateClientDisplays();
+  renderDevices();
+}
+
+/** Binds the client card and the client dialog; called once at start-up. */
+export function bindClientPanel() {
+  selector().addEventListener('change', onSelectChange);
+  byId('newClientBtn').addEventListener('click', () => openClientModal('new', null));
+  byId('editClientBtn').addEventListener('click', onEditClient);
+  byId('deleteClientBtn').addEventListener('click', onDeleteClient);
+  byId('clientCancel').addEventListener('click', closeClientModal);
+  byId('clientSave').addEventListener('click', onSaveClient);
+}
