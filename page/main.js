@@ -10,6 +10,8 @@ import {
   renderCompanyUI,
   startCompanyEditing,
 } from './company-panel.js';
+import { installBackup } from './backup/backup.js';
+import { handleImportFile } from './backup/restore.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -21,6 +23,9 @@ byId('companyEditBtn').addEventListener('click', startCompanyEditing);
 byId('companyHideBtn').addEventListener('click', hideCompanyForm);
 byId('companyClearBtn').addEventListener('click', clearCompanyData);
 byId('companyForm').addEventListener('submit', handleCompanySubmit);
+byId('importBtn').addEventListener('click', () => byId('importFile').click());
+byId('importFile').addEventListener('change', handleImportFile);
+installBackup(); // "Kopia" binds itself once the document is ready
 byId('statusFilter').addEventListener('change', renderDevices);
 byId('searchClient').addEventListener('input', renderDevices);
 byId('devicesTableBody').addEventListener('click', handleListClick);

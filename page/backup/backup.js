@@ -1,0 +1,139 @@
+// Backup of the whole store as one JSON file: inside the host into a remembered folder,
+// in a plain browser as a download.
+//
+// The bridge modules are loaded only when a backup runs, so the page still starts (and
+// backs up by download) when it is served without them.
+import { showMessage } from '../messages.js';
+import { nowMs } from '../records/clock.js';
+import { BACKUP_DIR_KEY } from '../records/store.js';
+
+const PICKER_TITLE = 'Wybierz folder na kopie zapasowe';
+const FAILURE_TEXT = '❌ Nie udało się zapisać kopii w wybranym folderze.';
+const REVOKE_DELAY_MS = 1000;
+
+const pad2 = (n) => String(n).padStart(2, '0');
+
+/**
+ * "kopia_YYYY-MM-DD_HH-MM-SS.json" in local time.
+ * @param {Date} when
+ */
+export function backupFileName(when) {
+  const date = [when.getFullYear(), pad2(when.getMonth() + 1), pad2(when.getDate())].join('-');
+  const time = [when.getHours(), when.getMinutes(), when.getSeconds()].map(pad2).join('-');
+  return `kopia_${date}_${time}.json`;
+}
+
+/**
+ * Every key with its stored text, in the order the store lists them. No prototype, so a
+ * key like "__proto__" stays an ordinary member.
+ * @returns {Record<string, string>}
+ */
+function snapshotStore() {
+  const snapshot = Object.create(null);
+  for (let i = 0; i < localStorage.length; i++) {
+    const key = localStorage.key(i);
+    if (key !== null) snapshot[key] = localStorage.getItem(key);
+  }
+  return snapshot;
+}
+
+/**
+ * Folder path joined with the file name; a backslash path keeps backslashes, and a
+ * trailing separator is not doubled.
+ * @param {string} folder
+ * @param {string} name
+ */
+export function joinBackupPath(folder, name) {
+  const sep = folder.includes('\\') ? '\\' : '/';
+  return folder.endsWith(sep) ? folder + name : folder + sep + name;
+}
+
+async function hostBridgePresentSafe() {
+  try {
+    const { hostBridgePresent } = await import('../bridge/core.js');
+    return hostBridgePresent();
+  } catch (error) {
+    console.error(error);
+    return false;
+  }
+}
+
+/**
+ * @param {Uint8Array} bytes
+ * @param {string} name
+ * @param {boolean} forceChoose
+ */
+async function saveInHost(bytes, name, forceChoose) {
+  try {
+    const [{ pickFolder }, { writeFileBytes }] = await Promise.all([
+      import('../bridge/dialog.js'),
+      import('../bridge/file.js'),
+    ]);
+    let folder = localStorage.getItem(BACKUP_DIR_KEY) ?? '';
+    if (forceChoose || folder === '') {
+      const chosen = await pickFolder({ directory: true, multiple: false, title: PICKER_TITLE });
+      const path = Array.isArray(chosen) ? chosen[0] : chosen;
+      if (path == null || path === '') return; // cancelled: nothing stored, nothing written
+      folder = String(path);
+      // Remembered before writing, so a failed write still keeps the choice.
+      localStorage.setItem(BACKUP_DIR_KEY, folder);
+    }
+    await writeFileBytes(joinBackupPath(folder, name), bytes);
+    showMessage(`Kopia zapisana w folderze:\n${folder}\n\nPlik: ${name}`);
+  } catch (error) {
+    console.error(error);
+    const details = error instanceof Object && error.message ? error.message : String(error);
+    showMessage(`${FAILURE_TEXT}\n\nSzczegóły: ${details}`);
+  }
+}
+
+/**
+ * @param {Uint8Array} bytes
+ * @param {string} name
+ */
+function offerDownload(bytes, name) {
+  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/json;charset=utf-8' }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), REVOKE_DELAY_MS);
+}
+
+/**
+ * Writes every key of the store into one backup file.
+ * @param {boolean} [forceChoose] ask for the folder even when one is remembered
+ * @returns {Promise<void>}
+ */
+export async function selvorkSaveBackup(forceChoose = false) {
+  const snapshot = snapshotStore(); // before a folder is chosen, so a first backup lacks it
+  const name = backupFileName(new Date(nowMs()));
+  const bytes = new TextEncoder().encode(JSON.stringify(snapshot, null, 2));
+  if (await hostBridgePresentSafe()) {
+    await saveInHost(bytes, name, Boolean(forceChoose));
+  } else {
+    offerDownload(bytes, name);
+  }
+}
+
+/** Shift+click asks for the folder again; the handler replaces any earlier one. */
+function bindExportButton() {
+  const button = document.getElementById('exportBtn');
+  if (!button) return;
+  button.onclick = (event) => {
+    event.preventDefault();
+    selvorkSaveBackup(event.shiftKey).catch((error) => console.error(error));
+  };
+}
+
+/** Publishes the page global and binds "Kopia" once the document is ready. */
+export function installBackup() {
+  window.selvorkSaveBackup = selvorkSaveBackup;
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', bindExportButton, { once: true });
+  } else {
+    bindExportButton();
+  }
+}

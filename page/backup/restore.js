@@ -1,0 +1,97 @@
+// Restore: replaces the whole store with the members of a backup file and reloads the page.
+import { askConfirm, showMessage } from '../messages.js';
+
+const CONFIRM_QUESTION = 'Przywrócić dane z kopii i nadpisać obecną bazę?';
+const SUCCESS_TEXT = 'Kopia została poprawnie przywrócona.';
+const FAILURE_TEXT = 'Błędny plik kopii. Użyj pliku utworzonego przyciskiem „Kopia”.';
+
+/**
+ * The parsed backup, or null when the text is no JSON object (an array passes).
+ * @param {string} text
+ * @returns {object | null}
+ */
+export function parseBackup(text) {
+  let value;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  return value !== null && typeof value === 'object' ? value : null;
+}
+
+/** @returns {Array<[string, string]>} every key with its text, in store order */
+function snapshotStore() {
+  const entries = [];
+  for (let i = 0; i < localStorage.length; i++) {
+    const key = localStorage.key(i);
+    if (key !== null) entries.push([key, localStorage.getItem(key) ?? '']);
+  }
+  return entries;
+}
+
+/** Best effort: a key that will not go back must not keep the others from it. */
+function putBack(entries) {
+  localStorage.clear();
+  for (const [key, value] of entries) {
+    try {
+      localStorage.setItem(key, value);
+    } catch (error) {
+      console.error(error);
+    }
+  }
+}
+
+/**
+ * Clears the store and writes every own member of `data`; the store converts each value to
+ * text. When a write fails the previous contents are put back, so a full store never leaves
+ * the user with half a database.
+ * @param {object} data
+ * @returns {boolean} whether every member was written
+ */
+export function replaceStore(data) {
+  const previous = snapshotStore();
+  try {
+    localStorage.clear();
+    for (const key of Object.keys(data)) localStorage.setItem(key, data[key]);
+    return true;
+  } catch (error) {
+    console.error(error);
+    putBack(previous);
+    return false;
+  }
+}
+
+/**
+ * Change handler of the hidden file input.
+ * @param {Event} event
+ */
+export async function handleImportFile(event) {
+  const input = /** @type {HTMLInputElement} */ (event.target);
+  const file = input.files?.[0];
+  if (!file) return;
+  try {
+    let text;
+    try {
+      text = await file.text();
+    } catch (error) {
+      console.error(error); // unreadable file: nothing shown, store untouched
+      return;
+    }
+    const data = parseBackup(text);
+    if (data === null) {
+      showMessage(FAILURE_TEXT);
+      return;
+    }
+    if (!(await askConfirm(CONFIRM_QUESTION))) return;
+    if (!replaceStore(data)) {
+      showMessage(FAILURE_TEXT);
+      return;
+    }
+    showMessage(SUCCESS_TEXT);
+    location.reload();
+  } finally {
+    // Lets the same file be chosen again for another restore.
+    input.value = '';
+  }
+}

@@ -1,0 +1,161 @@
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { openBrowser, readStore } from '../support/browser.js';
+
+const SUCCESS = 'Kopia została poprawnie przywrócona.';
+const FAILURE = 'Błędny plik kopii. Użyj pliku utworzonego przyciskiem „Kopia”.';
+const QUESTION = 'Przywrócić dane z kopii i nadpisać obecną bazę?';
+
+const POLISH_STORE = {
+  serwis_dane_firmy_v1: JSON.stringify({
+    name: 'Zakład Chłodniczy „Śnieżka”',
+    owner: 'Łucja Żądło',
+  }),
+  serwis_klienci_v1: JSON.stringify([{ id: 1, name: 'Gęś & <Syn>', address: 'ul. Źródlana 3' }]),
+  serwis_urzadzen_lista_v1: JSON.stringify([{ id: 2, model: 'Ćma 3.5', deviceNotes: 'a\nb' }]),
+  'zażółć gęślą jaźń': 'ĄĘÓŁŃŚŹŻ ąęółńśźż — €',
+};
+const OTHER_STORE = { serwis_klienci_v1: '[]', inny_klucz: 'x' };
+
+const jsonFile = (text) => ({
+  name: 'kopia.json',
+  mimeType: 'application/json',
+  buffer: Buffer.from(text, 'utf8'),
+});
+
+/** Starts a backup with a click and returns the downloaded file's name and bytes. */
+async function downloadBackup(page, modifiers = []) {
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.click('#exportBtn', { modifiers }),
+  ]);
+  return { name: download.suggestedFilename(), bytes: await readFile(await download.path()) };
+}
+
+/** Messages shown by the page, kept across a reload. */
+async function recordMessagesAcrossReload(page) {
+  await page.evaluate(() => {
+    window.alert = (text) => {
+      const shown = JSON.parse(sessionStorage.getItem('__shown') ?? '[]');
+      sessionStorage.setItem('__shown', JSON.stringify([...shown, String(text)]));
+    };
+  });
+}
+const shownAcrossReload = (page) =>
+  page.evaluate(() => JSON.parse(sessionStorage.getItem('__shown') ?? '[]'));
+
+/** Chooses a file that must not lead to a reload; resolves once the handler is done. */
+async function chooseWithoutReload(page, file) {
+  await page.evaluate(() => (window.__notReloaded = true));
+  await page.setInputFiles('#importFile', file);
+  await page.waitForFunction(() => document.getElementById('importFile').files.length === 0);
+  assert.equal(await page.evaluate(() => window.__notReloaded), true);
+}
+
+/** Chooses a file and waits for the reload that ends a restore. */
+async function chooseAndReload(page, file) {
+  await Promise.all([page.waitForEvent('load'), page.setInputFiles('#importFile', file)]);
+}
+
+describe('backup and restore in a browser', () => {
+  let browser;
+  before(async () => {
+    browser = await openBrowser();
+  });
+  after(() => browser.close());
+
+  test('round trip: Polish keys and texts come back equal, key by key', async () => {
+    const page = await browser.newPage({ store: POLISH_STORE });
+    assert.equal(await page.evaluate(() => typeof window.selvorkSaveBackup), 'function');
+    // Shift makes no difference outside the host.
+    const { bytes } = await downloadBackup(page, ['Shift']);
+    assert.notDeepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf], 'no byte order mark');
+    const text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    assert.deepEqual(JSON.parse(text), POLISH_STORE);
+    assert.equal(text, JSON.stringify(JSON.parse(text), null, 2));
+    assert.deepEqual(await page.evaluate(() => window.__messages), []);
+    assert.equal('selvork_backup_dir_v1' in (await readStore(page)), false);
+
+    await page.evaluate((store) => {
+      localStorage.clear();
+      for (const [key, value] of Object.entries(store)) localStorage.setItem(key, value);
+    }, OTHER_STORE);
+    await recordMessagesAcrossReload(page);
+    await chooseAndReload(page, {
+      name: 'kopia.json',
+      mimeType: 'application/json',
+      buffer: bytes,
+    });
+    assert.deepEqual(await readStore(page), POLISH_STORE);
+    assert.deepEqual(await shownAcrossReload(page), [SUCCESS]);
+    assert.match(await page.innerText('#companySummary'), /Zakład Chłodniczy „Śnieżka”/);
+  });
+
+  test('empty store: "{}" named after one reading of the fixed clock', async () => {
+    const page = await browser.newPage({ now: '2024-03-07T09:05:03+01:00' });
+    const { name, bytes } = await downloadBackup(page);
+    assert.equal(name, 'kopia_2024-03-07_09-05-03.json');
+    assert.equal(bytes.toString('utf8'), '{}');
+  });
+
+  test('non-text members are stored as the store converts them', async (t) => {
+    const cases = [
+      { file: '["a", 5]', store: { 0: 'a', 1: '5' } },
+      {
+        file: '{"n": 12.5, "t": true, "z": null, "o": {"a": 1}, "s": "tekst"}',
+        store: { n: '12.5', t: 'true', z: 'null', o: '[object Object]', s: 'tekst' },
+      },
+      { file: '{}', store: {} },
+    ];
+    for (const { file, store } of cases) {
+      await t.test(file, async () => {
+        const page = await browser.newPage({ store: OTHER_STORE });
+        await chooseAndReload(page, jsonFile(file));
+        assert.deepEqual(await readStore(page), store);
+        await page.close();
+      });
+    }
+  });
+
+  test('a file that is no JSON object: failure message, no question, store unchanged', async () => {
+    const page = await browser.newPage({ store: POLISH_STORE });
+    const files = ['{"a": "1",}', '{"a": "1"} x', '42', 'null', '"tekst"', 'true', ''];
+    for (const text of files) await chooseWithoutReload(page, jsonFile(text));
+    assert.deepEqual(
+      await page.evaluate(() => window.__messages),
+      files.map(() => FAILURE),
+    );
+    assert.deepEqual(await page.evaluate(() => window.__questions), []);
+    assert.deepEqual(await readStore(page), POLISH_STORE);
+  });
+
+  test('declined, then the same file again: asked twice, restored the second time', async () => {
+    const page = await browser.newPage({ store: POLISH_STORE });
+    const file = jsonFile(JSON.stringify(OTHER_STORE));
+    await page.evaluate(() => window.__confirmAnswers.push(false));
+    await chooseWithoutReload(page, file);
+    assert.deepEqual(await readStore(page), POLISH_STORE);
+    assert.deepEqual(await page.evaluate(() => [window.__questions, window.__messages]), [
+      [QUESTION],
+      [],
+    ]);
+
+    await chooseAndReload(page, file);
+    assert.deepEqual(await readStore(page), OTHER_STORE);
+  });
+
+  test('a write refused midway puts the previous store back and does not reload', async () => {
+    const page = await browser.newPage({ store: POLISH_STORE });
+    await page.evaluate(() => {
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (key, value) {
+        if (key === 'drugi') throw new DOMException('full', 'QuotaExceededError');
+        return setItem.call(this, key, value);
+      };
+    });
+    await chooseWithoutReload(page, jsonFile('{"pierwszy": "1", "drugi": "2", "trzeci": "3"}'));
+    assert.deepEqual(await page.evaluate(() => window.__messages), [FAILURE]);
+    assert.deepEqual(await readStore(page), POLISH_STORE);
+  });
+});
