@@ -3,6 +3,7 @@ import { migrateLegacyDevicesToClients } from './records/migration.js';
 import { printServiceSchedule } from './documents/service-schedule.js';
 import { handleListClick, renderDevices } from './device-list.js';
 import { bindClientPanel, renderClientSelect } from './client-panel.js';
+import { bindDeviceForm, setFormMode } from './device-form.js';
 import {
   clearCompanyData,
   handleCompanySubmit,
@@ -30,6 +31,7 @@ byId('statusFilter').addEventListener('change', renderDevices);
 byId('searchClient').addEventListener('input', renderDevices);
 byId('devicesTableBody').addEventListener('click', handleListClick);
 bindClientPanel(); // selector, "+ Nowy", "Edytuj", "Usuń" and the client dialog
+bindDeviceForm(); // submit, "Anuluj edycję", same-address box, details toggle
 byId('printOverdueBtn')?.addEventListener('click', () => printServiceSchedule('overdue'));
 byId('printUpcomingBtn')?.addEventListener('click', () => printServiceSchedule('upcoming'));
 
@@ -37,5 +39,5 @@ byId('printUpcomingBtn')?.addEventListener('click', () => printServiceSchedule('
 renderCompanyUI(); // 1. first of all
 migrateLegacyDevicesToClients(); // 2. before the selector and the list are drawn
 renderClientSelect(''); // 3. no client selected yet
-// 4. setFormMode('add') joins here.
+setFormMode('add'); // 4. sets the submit label
 renderDevices(); // 5. every stored device, no filter, no search, no client

@@ -1,0 +1,213 @@
+// The device card: adds a unit for the selected client (with its installation
+// protocol) or edits the unit picked in the list's details row.
+import { clearClientSelection, renderClientSelect, selectedClient } from './client-panel.js';
+import { renderDevices } from './device-list.js';
+import { openReportPrint } from './documents/visit-report-document.js';
+import { showMessage } from './messages.js';
+import { state } from './page-state.js';
+import { computeNextService, formatDate } from './records/calendar.js';
+import { nowMs } from './records/clock.js';
+import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
+
+const MSG_REQUIRED = 'Wybierz klienta, Datę montażu i Częstotliwość przeglądu.';
+const MSG_SERIALS = 'Wymagane są numery seryjne jednostek wewnętrznej i zewnętrznej.';
+const INSTALL_NOTES = 'Montaż / pierwsze uruchomienie urządzenia.';
+
+/**
+ * The fields the form writes, in record order: [record field, element id, trimmed].
+ * The date and the drop-downs are taken as the control gives them.
+ * @type {[string, string, boolean][]}
+ */
+const FORM_FIELDS = [
+  ['model', 'model', true],
+  ['indoorSerial', 'indoorSerial', true],
+  ['outdoorSerial', 'outdoorSerial', true],
+  ['location', 'installLocation', true],
+  ['installDate', 'installDate', false],
+  ['intervalYears', 'intervalYears', false],
+  ['warrantyYears', 'warrantyYears', false],
+  ['extraGas', 'extraGas', true],
+  ['refrigerantType', 'refrigerantType', true],
+  ['installLength', 'installLength', true],
+  ['heightDiff', 'heightDiff', true],
+  ['leakTest', 'leakTest', false],
+  ['leakTestPressure', 'leakTestPressure', true],
+  ['vacuumTest', 'vacuumTest', false],
+  ['vacuumPressure', 'vacuumPressure', true],
+  ['pressureCooling', 'pressureCooling', true],
+  ['pressureHeating', 'pressureHeating', true],
+  ['deviceNotes', 'deviceNotes', true],
+];
+
+// Filled as stored; the drop-downs with defaults of their own are handled apart.
+const PLAIN_FIELDS = FORM_FIELDS.filter(
+  ([, id]) => !['intervalYears', 'warrantyYears', 'leakTest', 'vacuumTest'].includes(id),
+);
+
+const byId = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
+
+const text = (value) => (value == null ? '' : String(value));
+
+function form() {
+  return /** @type {HTMLFormElement} */ (document.getElementById('deviceForm'));
+}
+
+function scrollToTop() {
+  window.scrollTo({ top: 0, behavior: 'smooth' });
+}
+
+/**
+ * @param {'add' | 'edit'} mode
+ * @param {object} [device] the unit being edited
+ */
+export function setFormMode(mode, device) {
+  const editing = mode === 'edit' && device != null;
+  if (editing) {
+    const client = device.clientId ? getClientById(loadClients(), device.clientId) : null;
+    byId('formTitle').textContent = 'Edytuj parametry klimatyzacji';
+    byId('formModeLabel').textContent = `Edycja: ${text(client?.name)} – ${text(device.model)}`;
+    byId('submitBtn').textContent = 'Zapisz zmiany';
+  } else {
+    byId('formTitle').textContent = 'Parametry klimatyzacji';
+    byId('formModeLabel').textContent = '';
+    byId('submitBtn').textContent = 'Zapisz klimatyzację';
+    state.editingId = null;
+  }
+  byId('cancelEditBtn').hidden = !editing;
+}
+
+/**
+ * Loads a unit into the form and makes its client the current one.
+ * @param {object} device
+ */
+export function fillForm(device) {
+  // A unit without a client clears the selection, so the panel never suggests a wrong owner.
+  if (device.clientId) renderClientSelect(text(device.clientId));
+  else clearClientSelection();
+
+  for (const [field, id] of PLAIN_FIELDS) byId(id).value = text(device[field]);
+  byId('intervalYears').value = text(device.intervalYears) || '12';
+  byId('warrantyYears').value = device.warrantyYears == null ? '0' : text(device.warrantyYears);
+  byId('leakTest').value = text(device.leakTest) || 'nie';
+  byId('vacuumTest').value = text(device.vacuumTest) || 'nie';
+  byId('installLocationSame').checked = false;
+}
+
+/** Returns the form to an empty new unit; the current client stays selected. */
+export function clearForm() {
+  form().reset();
+  byId('intervalYears').value = '12';
+  byId('warrantyYears').value = '0';
+  renderClientSelect('');
+  byId('installLocation').value = '';
+  byId('installLocationSame').checked = false;
+  // No choice on purpose: "Nie" is preselected only on a fresh page; after a clear
+  // a unit saved without a pick stores empty text for both tests.
+  byId('leakTest').value = '';
+  byId('vacuumTest').value = '';
+}
+
+/** The form's fields as a record, in stored order. */
+function readForm() {
+  const record = { clientId: byId('clientSelect').value };
+  for (const [field, id, trimmed] of FORM_FIELDS) {
+    const value = byId(id).value;
+    record[field] = trimmed ? value.trim() : value;
+  }
+  return record;
+}
+
+/** Saves the edited unit; false only when the store refused the write. */
+function saveEdit(fields) {
+  const devices = loadDevices();
+  const index = devices.findIndex(
+    (device) => device !== null && typeof device === 'object' && device.id === state.editingId,
+  );
+  // Deleted meanwhile: there is nothing left to change.
+  if (index < 0) return true;
+  devices[index] = { ...devices[index], ...fields };
+  return saveDevices(devices);
+}
+
+function addDevice(fields) {
+  const device = { id: nowMs(), serviceHistory: [], reports: [], ...fields };
+  const report = {
+    id: nowMs() + 1,
+    inspectionDate: device.installDate,
+    notes: INSTALL_NOTES,
+    actions: [],
+    nextServiceDate: formatDate(computeNextService(device)),
+    type: 'install',
+    gasType: null,
+    gasAmount: null,
+  };
+  device.reports.push(report);
+  const devices = loadDevices();
+  devices.push(device);
+  // A refused save keeps what was typed and prints no protocol for a unit that is not stored.
+  if (!saveDevices(devices)) return;
+  clearForm();
+  renderDevices();
+  openReportPrint(device, report);
+}
+
+/** @param {SubmitEvent} event */
+function onSubmit(event) {
+  event.preventDefault();
+  const fields = readForm();
+  if (!fields.clientId || !fields.installDate || !fields.intervalYears) {
+    showMessage(MSG_REQUIRED);
+    return;
+  }
+  if (!fields.indoorSerial || !fields.outdoorSerial) {
+    showMessage(MSG_SERIALS);
+    return;
+  }
+  if (state.editingId === null) {
+    addDevice(fields);
+    return;
+  }
+  if (!saveEdit(fields)) return;
+  clearForm();
+  setFormMode('add');
+  renderDevices();
+  scrollToTop();
+}
+
+/**
+ * The list's "Edytuj": the unit's data into the form, in edit mode. The list is
+ * left as drawn so its open details row stays.
+ * @param {object} device
+ */
+export function startEditDevice(device) {
+  state.editingId = device.id;
+  fillForm(device);
+  setFormMode('edit', device);
+  scrollToTop();
+}
+
+function onCancelEdit() {
+  clearForm();
+  setFormMode('add');
+}
+
+function onSameAddressChange() {
+  if (!byId('installLocationSame').checked) return;
+  byId('installLocation').value = text(selectedClient()?.address);
+}
+
+function onToggleDetails() {
+  const section = byId('deviceDetailsSection');
+  section.hidden = !section.hidden;
+  byId('toggleDeviceDetailsBtn').textContent = section.hidden
+    ? 'Pokaż szczegóły'
+    : 'Ukryj szczegóły';
+}
+
+/** Binds the device card; called once at start-up. */
+export function bindDeviceForm() {
+  form().addEventListener('submit', onSubmit);
+  byId('cancelEditBtn').addEventListener('click', onCancelEdit);
+  byId('installLocationSame').addEventListener('change', onSameAddressChange);
+  byId('toggleDeviceDetailsBtn').addEventListener('click', onToggleDetails);
+}
