@@ -108,7 +108,8 @@ export function handleCompanySubmit(event) {
   event.preventDefault();
   const record = {};
   for (const [id, field] of FIELDS) record[field] = byId(id).value.trim();
-  saveCompany(record);
+  // A refused save has shown its message; the form stays open so the typing is not lost.
+  if (!saveCompany(record)) return;
   state.companyEditing = false;
   renderCompanyUI();
 }

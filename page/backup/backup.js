@@ -1,8 +1,8 @@
 // Backup of the whole store as one JSON file: inside the host into a remembered folder,
 // in a plain browser as a download.
-//
-// The bridge modules are loaded only when a backup runs, so the page still starts (and
-// backs up by download) when it is served without them.
+import { hostBridgePresent } from '../bridge/core.js';
+import { pickFolder } from '../bridge/dialog.js';
+import { writeFileBytes } from '../bridge/file.js';
 import { showMessage } from '../messages.js';
 import { nowMs } from '../records/clock.js';
 import { BACKUP_DIR_KEY } from '../records/store.js';
@@ -48,16 +48,6 @@ export function joinBackupPath(folder, name) {
   return folder.endsWith(sep) ? folder + name : folder + sep + name;
 }
 
-async function hostBridgePresentSafe() {
-  try {
-    const { hostBridgePresent } = await import('../bridge/core.js');
-    return hostBridgePresent();
-  } catch (error) {
-    console.error(error);
-    return false;
-  }
-}
-
 /**
  * @param {Uint8Array} bytes
  * @param {string} name
@@ -65,10 +55,6 @@ async function hostBridgePresentSafe() {
  */
 async function saveInHost(bytes, name, forceChoose) {
   try {
-    const [{ pickFolder }, { writeFileBytes }] = await Promise.all([
-      import('../bridge/dialog.js'),
-      import('../bridge/file.js'),
-    ]);
     let folder = localStorage.getItem(BACKUP_DIR_KEY) ?? '';
     if (forceChoose || folder === '') {
       const chosen = await pickFolder({ directory: true, multiple: false, title: PICKER_TITLE });
@@ -111,7 +97,7 @@ export async function selvorkSaveBackup(forceChoose = false) {
   const snapshot = snapshotStore(); // before a folder is chosen, so a first backup lacks it
   const name = backupFileName(new Date(nowMs()));
   const bytes = new TextEncoder().encode(JSON.stringify(snapshot, null, 2));
-  if (await hostBridgePresentSafe()) {
+  if (hostBridgePresent()) {
     await saveInHost(bytes, name, Boolean(forceChoose));
   } else {
     offerDownload(bytes, name);

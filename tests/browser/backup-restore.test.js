@@ -159,3 +159,120 @@ describe('backup and restore in a browser', () => {
     assert.deepEqual(await readStore(page), POLISH_STORE);
   });
 });
+
+// The host's bridge replaced by a recording fake: the folder rules without a real host.
+describe('backup through a host bridge', () => {
+  const NAME = 'kopia_2024-03-07_09-05-03.json';
+  const DIR_KEY = 'selvork_backup_dir_v1';
+  const HOST_FAILURE = '❌ Nie udało się zapisać kopii w wybranym folderze.\n\nSzczegóły: ';
+  let browser;
+  before(async () => {
+    browser = await openBrowser();
+  });
+  after(() => browser.close());
+
+  /** `picks` answers the folder picker in turn; a write fails with `writeError` if given. */
+  async function hostPage({ store = {}, picks = [], writeError } = {}) {
+    const page = await browser.newPage({ store, now: '2024-03-07T09:05:03+01:00' });
+    await page.evaluate(
+      ({ picks, writeError }) => {
+        window.__calls = [];
+        window.__vendriloHost = {
+          invoke(op, args) {
+            if (op === 'fs.writeFile') {
+              const bytes = Uint8Array.from(atob(args.bytes), (c) => c.charCodeAt(0));
+              window.__calls.push({ op, path: args.path, text: new TextDecoder().decode(bytes) });
+              return writeError ? Promise.reject(writeError) : Promise.resolve(null);
+            }
+            window.__calls.push({ op, args });
+            return Promise.resolve(picks.shift() ?? null);
+          },
+        };
+      },
+      { picks, writeError },
+    );
+    return page;
+  }
+
+  /** Runs one backup to its end; returns the bridge calls and messages since the last one. */
+  async function backup(page, forceChoose = false) {
+    return page.evaluate(async (force) => {
+      window.__calls.length = 0;
+      window.__messages.length = 0;
+      await window.selvorkSaveBackup(force);
+      return { calls: window.__calls, messages: window.__messages };
+    }, forceChoose);
+  }
+
+  const pickCall = {
+    op: 'dialog.pickFolder',
+    args: { directory: true, multiple: false, title: 'Wybierz folder na kopie zapasowe' },
+  };
+
+  test('first backup asks for the folder and remembers it; the next one does not ask', async () => {
+    const page = await hostPage({ store: { a: 'ą' }, picks: ['/home/jan/kopie'] });
+    let run = await backup(page);
+    assert.deepEqual(run.calls, [
+      pickCall,
+      { op: 'fs.writeFile', path: `/home/jan/kopie/${NAME}`, text: '{\n  "a": "ą"\n}' },
+    ]);
+    assert.deepEqual(run.messages, [
+      `Kopia zapisana w folderze:\n/home/jan/kopie\n\nPlik: ${NAME}`,
+    ]);
+
+    run = await backup(page);
+    assert.deepEqual(
+      run.calls.map((call) => call.op),
+      ['fs.writeFile'],
+    );
+    assert.deepEqual(JSON.parse(run.calls[0].text), { a: 'ą', [DIR_KEY]: '/home/jan/kopie' });
+  });
+
+  test("folder and file name joined with the folder's own separator, never doubled", async () => {
+    const cases = [
+      ['C:\\Kopie', `C:\\Kopie\\${NAME}`],
+      ['C:\\Kopie\\', `C:\\Kopie\\${NAME}`],
+      ['/tmp/kopie/', `/tmp/kopie/${NAME}`],
+      ['D:/a\\b', `D:/a\\b\\${NAME}`],
+    ];
+    const page = await hostPage();
+    for (const [folder, path] of cases) {
+      await page.evaluate(([key, value]) => localStorage.setItem(key, value), [DIR_KEY, folder]);
+      const run = await backup(page);
+      assert.equal(run.calls[0].path, path, folder);
+    }
+  });
+
+  test('refused write: failure message with the host text; Shift+click cancel and re-choose', async () => {
+    const page = await hostPage({
+      store: { [DIR_KEY]: '/stary' },
+      picks: [null, '/nowy'],
+      writeError: 'forbidden path: /stary/' + NAME,
+    });
+    let run = await backup(page);
+    assert.deepEqual(run.messages, [`${HOST_FAILURE}forbidden path: /stary/${NAME}`]);
+
+    run = await backup(page, true); // picker cancelled: nothing written, nothing shown
+    assert.deepEqual(run, { calls: [pickCall], messages: [] });
+    assert.equal((await readStore(page))[DIR_KEY], '/stary');
+
+    // Shift on the button forces the choice; the folder is kept even though the write fails.
+    await page.evaluate(() => (window.__calls.length = 0));
+    await page.click('#exportBtn', { modifiers: ['Shift'] });
+    await page.waitForFunction(() => window.__messages.length === 1);
+    assert.deepEqual(await page.evaluate(() => window.__calls.map((call) => call.op)), [
+      'dialog.pickFolder',
+      'fs.writeFile',
+    ]);
+    assert.equal((await readStore(page))[DIR_KEY], '/nowy');
+  });
+
+  test("an Error without the bridge's text is reported by its message", async () => {
+    const page = await hostPage({ store: { [DIR_KEY]: '/k' } });
+    await page.evaluate(() => {
+      window.__vendriloHost.invoke = () => Promise.reject(new Error('dysk pełny'));
+    });
+    const run = await backup(page);
+    assert.deepEqual(run.messages, [`${HOST_FAILURE}dysk pełny`]);
+  });
+});

@@ -132,6 +132,24 @@ describe('company panel', () => {
     );
   });
 
+  test('a save the store refuses keeps the form open with the typing', async () => {
+    const page = await browser.newPage({ store: companyStore({ name: 'Firma' }) });
+    await page.evaluate(() => {
+      Storage.prototype.setItem = () => {
+        throw new DOMException('full', 'QuotaExceededError');
+      };
+    });
+    await page.click('#companyEditBtn');
+    await page.fill('#c_name', 'Nowa nazwa');
+    await page.click('#companyForm button[type=submit]');
+    assert.deepEqual(await page.evaluate(() => window.__messages), [
+      'Błąd zapisu danych firmy w przeglądarce.',
+    ]);
+    const view = await cardView(page);
+    assert.deepEqual([view.text, view.form], ['Firma', true]);
+    assert.equal(await page.inputValue('#c_name'), 'Nowa nazwa');
+  });
+
   test('saving with every field empty shows the empty-data text', async () => {
     const page = await browser.newPage({ store: companyStore(FULL) });
     await page.click('#companyEditBtn');
