@@ -28,7 +28,7 @@ export function backupFileName(when) {
  * key like "__proto__" stays an ordinary member.
  * @returns {Record<string, string>}
  */
-function snapshotStore() {
+export function snapshotStore() {
   const snapshot = Object.create(null);
   for (let i = 0; i < localStorage.length; i++) {
     const key = localStorage.key(i);

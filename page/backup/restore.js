@@ -1,5 +1,6 @@
 // Restore: replaces the whole store with the members of a backup file and reloads the page.
 import { askConfirm, showMessage } from '../messages.js';
+import { snapshotStore } from './backup.js';
 
 const CONFIRM_QUESTION = 'Przywrócić dane z kopii i nadpisać obecną bazę?';
 const SUCCESS_TEXT = 'Kopia została poprawnie przywrócona.';
@@ -20,20 +21,13 @@ export function parseBackup(text) {
   return value !== null && typeof value === 'object' ? value : null;
 }
 
-/** @returns {Array<[string, string]>} every key with its text, in store order */
-function snapshotStore() {
-  const entries = [];
-  for (let i = 0; i < localStorage.length; i++) {
-    const key = localStorage.key(i);
-    if (key !== null) entries.push([key, localStorage.getItem(key) ?? '']);
-  }
-  return entries;
-}
-
-/** Best effort: a key that will not go back must not keep the others from it. */
-function putBack(entries) {
+/**
+ * Best effort: a key that will not go back must not keep the others from it.
+ * @param {Record<string, string>} snapshot
+ */
+function putBack(snapshot) {
   localStorage.clear();
-  for (const [key, value] of entries) {
+  for (const [key, value] of Object.entries(snapshot)) {
     try {
       localStorage.setItem(key, value);
     } catch (error) {
