@@ -19,12 +19,11 @@ struct PickFolderOptions {
   std::string title;
 };
 
-// What the platform provides behind the bridge. Each call answers through its callback,
-// exactly once, on the thread that owns the bridge (the main thread); the work itself
-// may run anywhere.
-class HostServices {
+// The dialogs behind the bridge: native ones in the program, doubles in the test host.
+// Each answers through its callback, exactly once, on the main thread.
+class Dialogs {
  public:
-  virtual ~HostServices() = default;
+  virtual ~Dialogs() = default;
 
   // Shows a message dialog; `done` runs when it has closed (or could not be shown).
   virtual void message(std::string text, std::function<void()> done) = 0;
@@ -33,7 +32,13 @@ class HostServices {
   // Shows the folder chooser; the chosen folders, or none when cancelled.
   virtual void pickFolder(PickFolderOptions options,
                           std::function<void(std::vector<std::string>)> done) = 0;
-  // Writes the whole file (see writeFile in file_write.hpp), off the main thread.
+};
+
+// Everything the platform provides behind the bridge.
+class HostServices : public Dialogs {
+ public:
+  // Writes the whole file (see writeFile in file_write.hpp) off the main thread and
+  // answers on the main thread.
   virtual void writeFile(std::string path, std::vector<std::uint8_t> bytes,
                          std::function<void(FileWriteResult)> done) = 0;
 };

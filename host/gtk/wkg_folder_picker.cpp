@@ -1,0 +1,50 @@
+#include "wkg_folder_picker.hpp"
+
+#include <utility>
+
+namespace vendrilo {
+namespace {
+
+using Done = std::function<void(std::vector<std::string>)>;
+
+std::vector<std::string> chosenFolders(GtkFileChooser* chooser) {
+  std::vector<std::string> folders;
+  GSList* files = gtk_file_chooser_get_files(chooser);
+  for (GSList* item = files; item; item = item->next) {
+    // Only places with a local path can be written to.
+    if (gchar* path = g_file_get_path(G_FILE(item->data))) {
+      folders.emplace_back(path);
+      g_free(path);
+    }
+  }
+  g_slist_free_full(files, g_object_unref);
+  return folders;
+}
+
+void onResponse(GtkNativeDialog* picker, gint response, gpointer data) {
+  auto* done = static_cast<Done*>(data);
+  g_signal_handlers_disconnect_by_data(picker, data);
+  std::vector<std::string> folders;
+  if (response == GTK_RESPONSE_ACCEPT) folders = chosenFolders(GTK_FILE_CHOOSER(picker));
+  gtk_native_dialog_destroy(picker);
+  g_object_unref(picker);
+  (*done)(std::move(folders));
+  delete done;
+}
+
+}  // namespace
+
+void wkgPickFolder(GtkWindow* parent, const PickFolderOptions& options, Done done) {
+  if (parent && !gtk_widget_get_realized(GTK_WIDGET(parent))) parent = nullptr;
+  GtkFileChooserNative* picker = gtk_file_chooser_native_new(
+      options.title.c_str(), parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
+  if (!picker) return done({});
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(picker);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+  gtk_file_chooser_set_select_multiple(chooser, options.multiple);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(picker), TRUE);
+  g_signal_connect(picker, "response", G_CALLBACK(onResponse), new Done(std::move(done)));
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(picker));
+}
+
+}  // namespace vendrilo
