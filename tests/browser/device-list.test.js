@@ -101,14 +101,19 @@ export const editReport = record('editReport');
 export const previewReport = record('previewReport');
 export const printReport = record('printReport');
 export const deleteReport = record('deleteReport');
+// The page's start-up imports the device form itself; these only need to exist.
+export const bindDeviceForm = () => {};
+export const setFormMode = () => {};
 `;
 
+/** Routes the action modules to the stand-ins and reloads, so the page loads those. */
 async function stubActionModules(page) {
   for (const path of ['**/device-form.js', '**/visit-reports.js']) {
     await page.route(path, (route) =>
       route.fulfill({ contentType: 'text/javascript', body: STUB_MODULE }),
     );
   }
+  await page.reload();
 }
 
 let browser;
