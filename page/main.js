@@ -34,6 +34,10 @@ bindClientPanel(); // selector, "+ Nowy", "Edytuj", "Usuń" and the client dialo
 bindDeviceForm(); // submit, "Anuluj edycję", same-address box, details toggle
 byId('printOverdueBtn')?.addEventListener('click', () => printServiceSchedule('overdue'));
 byId('printUpcomingBtn')?.addEventListener('click', () => printServiceSchedule('upcoming'));
+// Loaded on first use, like the list's own actions, so the page starts without it.
+const reportDialog = (name) => () => import('./visit-reports.js').then((module) => module[name]());
+byId('reportCancel').addEventListener('click', reportDialog('cancelReport'));
+byId('reportGenerate').addEventListener('click', reportDialog('generateReport'));
 
 // ---- Start-up sequence (order matters) ----
 renderCompanyUI(); // 1. first of all

@@ -1,0 +1,349 @@
+// Visit reports of a unit: the report dialog, saving with the service history,
+// preview / print / delete of stored reports, the history message and the
+// reminder e-mail. Reached from the details row of the device list.
+import { escapeHtml } from './escape-html.js';
+import { askConfirm, showMessage } from './messages.js';
+import { state } from './page-state.js';
+import { nowMs } from './records/clock.js';
+import {
+  computeNextService,
+  formatDate,
+  getLastServiceFromHistory,
+  todayDateString,
+} from './records/calendar.js';
+import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
+import { renderDevices } from './device-list.js';
+import { openReportPrint } from './documents/visit-report-document.js';
+import { buildMailtoUri, buildReminderSubject, buildReminderText } from './reminder-email.js';
+
+/** Work items offered in the dialog; a report stores the ticked texts themselves. */
+export const AVAILABLE_ACTIONS = Object.freeze([
+  'Sprawdzenie szczelności instalacji',
+  'Kontrola ciśnień roboczych',
+  'Kontrola poboru prądu',
+  'Czyszczenie filtrów',
+  'Czyszczenie parownika / skraplacza',
+  'Dezynfekcja układu',
+  'Sprawdzenie odpływu skroplin',
+  'Sprawdzenie pracy wentylatorów',
+  'Sprawdzenie sterowania / pilota',
+  'Naprawa / usunięcie usterki',
+  'Uzupełnienie czynnika chłodniczego',
+]);
+
+const NEW_REPORT_SETUP = {
+  service: {
+    title: 'Raport – przegląd',
+    notes: 'Serwis okresowy wykonany zgodnie z zakresem prac.',
+    ticked: [0, 3, 4],
+  },
+  repair: {
+    title: 'Raport – naprawa / uzupełnienie czynnika',
+    notes: 'Wykonano naprawę / uzupełnienie czynnika chłodniczego.',
+    ticked: [9, 10],
+  },
+};
+
+const MSG_BAD_DATE = 'Podaj prawidłową datę wizyty.';
+const MSG_NO_DEVICE = 'Nie znaleziono urządzenia.';
+const MSG_NO_REPORT = 'Nie znaleziono tego raportu.';
+const MSG_NO_HISTORY = 'Brak zapisanych serwisów dla tej klimatyzacji.';
+const MSG_NO_EMAIL = 'Brak adresu e-mail klienta.';
+const DELETE_QUESTION = 'Na pewno usunąć ten raport?';
+
+// Exactly what a date field gives: four ASCII digits, two, two.
+const DATE_TEXT = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/;
+
+const byId = (id) => document.getElementById(id);
+
+function text(value) {
+  return value == null ? '' : String(value);
+}
+
+function isRecord(value) {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+function titleFor(mode) {
+  return NEW_REPORT_SETUP[mode]?.title ?? 'Raport';
+}
+
+function clientOf(device) {
+  return getClientById(loadClients(), device.clientId);
+}
+
+/** The unit's own next service; the text its row was drawn with when it has none. */
+function nextServiceText(device, fallback) {
+  return formatDate(computeNextService(device)) || text(fallback);
+}
+
+/** A stored report of the unit whose id has the text form `reportId`. */
+function findReport(device, reportId) {
+  if (!Array.isArray(device?.reports)) return undefined;
+  return device.reports.find((report) => isRecord(report) && text(report.id) === text(reportId));
+}
+
+// ---- The dialog ----
+
+function renderActionList(isTicked) {
+  byId('reportActions').innerHTML = AVAILABLE_ACTIONS.map((action, index) => {
+    const checked = isTicked(action, index) ? ' checked' : '';
+    const value = escapeHtml(action);
+    return (
+      `<label><input type="checkbox" value="${value}" autocomplete="new-password"${checked}>` +
+      ` ${value}</label>`
+    );
+  }).join('');
+}
+
+function tickedActions() {
+  return [...byId('reportActions').querySelectorAll('input[type="checkbox"]')]
+    .filter((box) => box.checked)
+    .map((box) => box.value);
+}
+
+/**
+ * Fills the dialog, sets the context and shows it.
+ * @param {object} device
+ * @param {{title: string, date: string, notes: string, gasType: string, gasAmount: string,
+ *   isTicked: (action: string, index: number) => boolean,
+ *   context: NonNullable<typeof state.reportContext>}} setup
+ */
+function showDialog(device, setup) {
+  byId('reportModalTitle').textContent = setup.title;
+  byId('reportModalClient').textContent = `${text(clientOf(device)?.name)} – ${text(device.model)}`;
+  byId('reportDate').value = setup.date;
+  byId('reportNotes').value = setup.notes;
+  byId('reportGasType').value = setup.gasType;
+  byId('reportGasAmount').value = setup.gasAmount;
+  renderActionList(setup.isTicked);
+  state.reportContext = setup.context;
+  byId('reportModal').classList.add('open');
+}
+
+function closeDialog() {
+  byId('reportModal').classList.remove('open');
+  state.reportContext = null;
+}
+
+function openNewReport(mode, device, nextServiceStr) {
+  const setup = NEW_REPORT_SETUP[mode];
+  showDialog(device, {
+    title: setup.title,
+    date: todayDateString(),
+    notes: setup.notes,
+    gasType: text(device.refrigerantType),
+    gasAmount: '',
+    isTicked: (_action, index) => setup.ticked.includes(index),
+    context: {
+      deviceId: device.id,
+      nextServiceDate: nextServiceText(device, nextServiceStr),
+      mode,
+    },
+  });
+}
+
+/** "Przegląd": a new periodic inspection. */
+export function openServiceReport(device, nextServiceStr) {
+  openNewReport('service', device, nextServiceStr);
+}
+
+/** "Naprawa / uzupełnienie czynnika": a new repair or refrigerant top-up. */
+export function openRepairReport(device, nextServiceStr) {
+  openNewReport('repair', device, nextServiceStr);
+}
+
+/** "Edytuj" on a report line: the dialog on a stored report. */
+export function editReport(device, reportId, nextServiceStr = '') {
+  const report = findReport(device, reportId);
+  if (!report) {
+    showMessage(MSG_NO_REPORT);
+    return;
+  }
+  const mode = text(report.type) || 'inspection';
+  const stored = Array.isArray(report.actions) ? report.actions.map(text) : [];
+  showDialog(device, {
+    title: titleFor(mode),
+    date: text(report.inspectionDate) || todayDateString(),
+    notes: text(report.notes),
+    gasType: text(report.gasType) || text(device.refrigerantType),
+    gasAmount: text(report.gasAmount),
+    isTicked: (action) => stored.includes(action),
+    context: {
+      deviceId: device.id,
+      nextServiceDate: nextServiceText(device, nextServiceStr),
+      mode,
+      reportId: text(report.id),
+    },
+  });
+}
+
+/** "Anuluj": closes the dialog; nothing is stored. */
+export function cancelReport() {
+  closeDialog();
+}
+
+/** Adds an inspection date to the history (once) and keeps lastServiceDate on its latest. */
+function enterServiceHistory(device, date) {
+  if (!Array.isArray(device.serviceHistory)) device.serviceHistory = [];
+  if (!device.serviceHistory.includes(date)) {
+    device.serviceHistory.push(date);
+    device.serviceHistory.sort();
+  }
+  device.lastServiceDate = getLastServiceFromHistory(device);
+}
+
+/** A clock reading no other report of the unit carries, so the per-report buttons find it. */
+function newReportId(reports) {
+  const taken = new Set(reports.filter(isRecord).map((report) => text(report.id)));
+  let id = nowMs();
+  while (taken.has(String(id))) id += 1;
+  return id;
+}
+
+/** "Generuj i drukuj": validates, stores the report, redraws the list and prints it. */
+export function generateReport() {
+  const context = state.reportContext;
+  if (!context) {
+    closeDialog();
+    return;
+  }
+  const devices = loadDevices();
+  const device = devices.find((entry) => isRecord(entry) && entry.id === context.deviceId);
+  if (!device) {
+    showMessage(MSG_NO_DEVICE);
+    closeDialog();
+    return;
+  }
+  // Deleted while the dialog was open (its buttons stay reachable from the keyboard):
+  // there is nothing left to edit, so refuse rather than print a report never stored.
+  const editing = context.reportId != null;
+  const stored = editing ? findReport(device, context.reportId) : undefined;
+  if (editing && !stored) {
+    showMessage(MSG_NO_REPORT);
+    closeDialog();
+    return;
+  }
+
+  const mode = context.mode || 'inspection';
+  const date = byId('reportDate').value;
+  if (!DATE_TEXT.test(date)) {
+    showMessage(MSG_BAD_DATE);
+    return;
+  }
+  const notes = byId('reportNotes').value.trim();
+  const gasType = byId('reportGasType').value.trim();
+  const gasAmount = byId('reportGasAmount').value.trim();
+  const actions = tickedActions();
+
+  if (mode === 'service') enterServiceHistory(device, date);
+  const nextServiceDate = formatDate(computeNextService(device)) || text(context.nextServiceDate);
+
+  if (!Array.isArray(device.reports)) device.reports = [];
+  const fields = {
+    inspectionDate: date,
+    notes,
+    actions,
+    nextServiceDate,
+    type: mode,
+    gasType: gasType || null,
+    gasAmount: gasAmount || null,
+  };
+  let report = stored;
+  if (report) {
+    Object.assign(report, fields);
+  } else {
+    report = { id: newReportId(device.reports), ...fields };
+    device.reports.push(report);
+  }
+  saveDevices(devices);
+
+  closeDialog();
+  renderDevices();
+  openReportPrint(device, report, true);
+}
+
+// ---- Stored reports ----
+
+/** "Podgląd": the report's document without printing. */
+export function previewReport(device, reportId) {
+  const report = findReport(device, reportId);
+  if (!report) {
+    showMessage(MSG_NO_REPORT);
+    return;
+  }
+  openReportPrint(device, report, false);
+}
+
+/** "Drukuj": the report's document, printed. */
+export function printReport(device, reportId) {
+  const report = findReport(device, reportId);
+  if (!report) {
+    showMessage(MSG_NO_REPORT);
+    return;
+  }
+  openReportPrint(device, report, true);
+}
+
+/** The history rebuilt from the inspection reports alone. */
+function rebuildServiceHistory(device) {
+  try {
+    const dates = device.reports
+      .filter((report) => isRecord(report) && report.type === 'service' && report.inspectionDate)
+      .map((report) => String(report.inspectionDate));
+    device.serviceHistory = [...new Set(dates)].sort();
+    device.lastServiceDate = device.serviceHistory.at(-1) ?? '';
+  } catch {
+    device.serviceHistory = [];
+    device.lastServiceDate = '';
+  }
+}
+
+/** "Usuń" on a report line: asks, removes the report and rebuilds the history. */
+export async function deleteReport(device, reportId) {
+  if (!(await askConfirm(DELETE_QUESTION))) return;
+  // Loaded again after the answer, so nothing saved meanwhile is overwritten.
+  const devices = loadDevices();
+  const current = devices.find((entry) => isRecord(entry) && entry.id === device.id);
+  const report = findReport(current, reportId);
+  if (!report) {
+    showMessage(MSG_NO_REPORT);
+    return;
+  }
+  current.reports.splice(current.reports.indexOf(report), 1);
+  rebuildServiceHistory(current);
+  saveDevices(devices);
+  renderDevices();
+}
+
+// ---- History and reminder ----
+
+/** "Historia serwisów": the unit's service dates in one message. */
+export function showServiceHistory(device) {
+  const history = Array.isArray(device.serviceHistory) ? device.serviceHistory : [];
+  let dates = [];
+  if (history.length > 0) dates = [...history].sort();
+  else if (device.lastServiceDate) dates = [device.lastServiceDate];
+  if (dates.length === 0) {
+    showMessage(MSG_NO_HISTORY);
+    return;
+  }
+  const client = clientOf(device);
+  const lines = ['Historia serwisów:', `${text(client?.name)} – ${text(device.model)}`];
+  if (client?.phone) lines.push(`Tel: ${text(client.phone)}`);
+  if (client?.email) lines.push(`Mail: ${text(client.email)}`);
+  lines.push('', ...dates.map((date, index) => `${index + 1}. ${text(date)}`));
+  showMessage(lines.join('\n'));
+}
+
+/** "E-mail": composes the reminder in the user's mail program. */
+export function sendReminderEmail(device, nextServiceStr) {
+  const client = clientOf(device);
+  if (!client?.email) {
+    showMessage(MSG_NO_EMAIL);
+    return;
+  }
+  const body = buildReminderText(client, device, nextServiceText(device, nextServiceStr));
+  // The host hands mailto: navigations to the system's mail program; the page stays.
+  window.location.href = buildMailtoUri(client.email, buildReminderSubject(device), body);
+}
