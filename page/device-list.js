@@ -229,12 +229,13 @@ export function renderDevices() {
     const clientRef = device.clientId ? String(device.clientId) : '';
     if (selectedClientId && clientRef !== selectedClientId) continue;
     const client = clientRef ? clients.get(clientRef) : undefined;
+    // Both are plain filters; the cheap text test goes first on a long list.
+    if (search && !searchTextOf(client, device).includes(search)) continue;
 
     const next = computeNextService(device);
     const nextStr = formatDate(next);
     const status = computeStatus(next, day);
     if (filter !== 'all' && status.code !== filter) continue;
-    if (search && !searchTextOf(client, device).includes(search)) continue;
 
     rows.push(deviceRow(device, client, nextStr, status, computeWarranty(device, day)));
   }

@@ -17,14 +17,19 @@ const DATE_TEXT = /^(\d{4})-(\d{2})-(\d{2})$/;
 
 /** Local midnight of a calendar day; months and days out of range run over. */
 function localDate(year, monthIndex, day) {
+  if (year >= 100) return new Date(year, monthIndex, day);
+  // The constructor would read years below 100 as 19xx.
   const date = new Date(2000, 0, 1);
-  // setFullYear keeps years below 100 as they are (the constructor adds 1900).
   date.setFullYear(year, monthIndex, day);
   return date;
 }
 
+const MONTH_DAYS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
+
+/** @param {number} monthIndex 0 to 11 */
 function daysInMonth(year, monthIndex) {
-  return localDate(year, monthIndex + 1, 0).getDate();
+  const leap = year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0);
+  return monthIndex === 1 && leap ? 29 : MONTH_DAYS[monthIndex];
 }
 
 /**
