@@ -10,6 +10,7 @@ import {
   withUnit,
 } from '../records/calendar.js';
 import { getClientById, loadClients, loadCompany } from '../records/store.js';
+import { showDocumentPreview } from './document-preview.js';
 import { handOverDocument, requestPrint } from './document-window.js';
 import { PRODUCER_FOOTER_CSS, PRODUCER_FOOTER_HTML } from './producer-footer.js';
 
@@ -207,8 +208,8 @@ export function buildVisitReportHtml({ device, report, company, clients, today }
 }
 
 /**
- * Hands one report's protocol to the print routing and, unless printing is
- * off (the preview), asks for printing shortly after.
+ * Hands one report's protocol to the print routing and asks for printing
+ * shortly after; with printing off, shows it in the preview instead.
  * @param {object} device
  * @param {object} report
  * @param {boolean} [doPrint]
@@ -221,6 +222,12 @@ export function openReportPrint(device, report, doPrint = true) {
     clients: loadClients(),
   });
   const win = handOverDocument(html);
-  if (!win || !doPrint) return;
+  if (!doPrint) {
+    // The preview shows exactly what a print of this window would print.
+    const collected = win?.collectedHtml;
+    showDocumentPreview(typeof collected === 'string' ? collected : html);
+    return;
+  }
+  if (!win) return;
   setTimeout(() => requestPrint(win), PRINT_DELAY_MS);
 }

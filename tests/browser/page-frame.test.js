@@ -78,19 +78,20 @@ test('an empty store starts a complete, quiet page', async () => {
     ['', 'Parametry klimatyzacji'],
     ['', 'Lista klimatyzacji'],
   ]);
-  // Cards, then both dialogs, then the page script, then the footer.
+  // Cards, then the dialogs, then the page script, then the footer.
   assert.deepEqual(frame.bodyOrder, [
     'container',
     'reportModal',
     'clientModal',
+    'documentPreview',
     'SCRIPT',
-    ...frame.bodyOrder.slice(4, -1).filter((tag) => tag === 'SCRIPT'),
+    ...frame.bodyOrder.slice(5, -1).filter((tag) => tag === 'SCRIPT'),
     'producerFooter',
   ]);
   assert.deepEqual(frame.options, [['', '— wybierz klienta —']]);
   assert.deepEqual(frame.clientButtonsDisabled, [true, true]);
   assert.equal(frame.openDialogs, 0);
-  assert.deepEqual(frame.dialogsShown, ['none', 'none']);
+  assert.deepEqual(frame.dialogsShown, ['none', 'none', 'none']);
   assert.deepEqual(frame.hiddenAtLoad, []);
   assert.deepEqual(frame.withoutNoAutofill, []);
   assert.deepEqual(frame.formsAutocomplete, [

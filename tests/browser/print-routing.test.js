@@ -22,7 +22,8 @@ function installPrintHooks() {
   new MutationObserver((records) => {
     for (const record of records) {
       for (const node of record.addedNodes) {
-        if (node.tagName !== 'IFRAME') continue;
+        // The preview's sandboxed frame is out of reach and prints nothing.
+        if (node.tagName !== 'IFRAME' || node.hasAttribute('sandbox')) continue;
         node.contentWindow.print = () => {
           window.__framePrints.push(node.contentDocument.documentElement.outerHTML);
           if (window.__framePrintThrows) throw new Error('print failed');
@@ -55,7 +56,9 @@ async function openHookedPage(store = {}) {
   return page;
 }
 
-const frameCount = (page) => page.evaluate(() => document.querySelectorAll('iframe').length);
+// Hidden print frames only; the preview dialog shows its document in a frame too.
+const frameCount = (page) =>
+  page.evaluate(() => document.querySelectorAll('iframe[aria-hidden="true"]').length);
 const framePrints = (page) => page.evaluate(() => window.__framePrints);
 
 test('blank requests get a virtual window; real addresses pass through', async () => {

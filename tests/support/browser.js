@@ -44,7 +44,8 @@ export async function openBrowser() {
     if (now !== undefined) await page.clock.setFixedTime(new Date(now));
     await page.addInitScript(
       ({ store, stubDialogs }) => {
-        if (!sessionStorage.getItem('__seeded')) {
+        // Top frame only: a sandboxed frame (the document preview) has no storage.
+        if (window === window.top && !sessionStorage.getItem('__seeded')) {
           sessionStorage.setItem('__seeded', '1');
           localStorage.clear();
           for (const [key, value] of Object.entries(store)) localStorage.setItem(key, value);
