@@ -1,0 +1,41 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <vector>
+
+#include "app_config.hpp"
+#include "platform.hpp"
+#include "wkg_backend.hpp"
+
+namespace vendrilo {
+
+class WkgWebView;
+
+class WkgApplication final : public Application {
+ public:
+  // GTK must be initialised already.
+  WkgApplication(const AppConfig& config, WkgOptions options);
+  WkgApplication(const WkgApplication&) = delete;
+  WkgApplication& operator=(const WkgApplication&) = delete;
+  ~WkgApplication() override;
+
+  [[nodiscard]] const AppConfig& config() const override { return config_; }
+  WebView& openWindow(const WindowConfig& window,
+                      const std::function<void(WebView&)>& beforeLoad) override;
+  void dispatch(std::function<void()> work) override;
+  int run() override;
+
+ private:
+  void windowClosed(WkgWebView& window);
+
+  const AppConfig& config_;
+  WkgOptions options_;
+  WebKitWebsiteDataManager* dataManager_ = nullptr;
+  WebKitWebContext* context_ = nullptr;
+  std::vector<std::unique_ptr<WkgWebView>> windows_;
+  int openWindows_ = 0;
+};
+
+}  // namespace vendrilo

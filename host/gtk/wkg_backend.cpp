@@ -1,0 +1,33 @@
+#include "wkg_backend.hpp"
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "app_config.hpp"
+#include "wkg_application.hpp"
+#include "wkg_mail_launcher.hpp"
+
+namespace vendrilo {
+
+std::unique_ptr<Application> WkgBackend::createApplication(const AppConfig& config,
+                                                           std::string& error) {
+  // The identifier names the program towards the system: WM_CLASS, the Wayland app id
+  // and so the desktop entry and icon that belong to the window.
+  const std::string identifier(config.identity.identifier);
+  g_set_prgname(identifier.c_str());
+  g_set_application_name(std::string(config.identity.productName).c_str());
+  // No arguments: the program takes nothing from its command line. This fails without a
+  // display, before any web engine process has been started.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    error = "cannot open the display";
+    return nullptr;
+  }
+  gdk_set_program_class(identifier.c_str());
+
+  WkgOptions options = options_;
+  if (!options.mailLauncher) options.mailLauncher = std::make_shared<WkgSystemMailLauncher>();
+  return std::make_unique<WkgApplication>(config, std::move(options));
+}
+
+}  // namespace vendrilo

@@ -1,0 +1,179 @@
+#include "wkg_web_view.hpp"
+
+#include "navigation.hpp"
+#include "window_icon.hpp"
+
+namespace vendrilo {
+
+namespace {
+
+GdkPixbuf* makeWindowIcon() {
+  const auto pixels = windowIconRgba();
+  GBytes* bytes = g_bytes_new_static(pixels.data(), pixels.size());
+  GdkPixbuf* icon = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, kWindowIconSize,
+                                              kWindowIconSize, kWindowIconSize * 4);
+  g_bytes_unref(bytes);
+  return icon;
+}
+
+bool isZoomKey(guint key) {
+  switch (key) {
+    case GDK_KEY_plus:
+    case GDK_KEY_equal:
+    case GDK_KEY_minus:
+    case GDK_KEY_underscore:
+    case GDK_KEY_0:
+    case GDK_KEY_KP_Add:
+    case GDK_KEY_KP_Subtract:
+    case GDK_KEY_KP_0:
+    case GDK_KEY_KP_Insert:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Ctrl with plus, minus or zero zooms in most web views; the page has a fixed size.
+gboolean swallowZoomKeys(GtkWidget*, GdkEventKey* event, gpointer) {
+  return (event->state & GDK_CONTROL_MASK) && isZoomKey(event->keyval);
+}
+
+// Ctrl with the mouse wheel, likewise.
+gboolean swallowZoomScroll(GtkWidget*, GdkEventScroll* event, gpointer) {
+  return (event->state & GDK_CONTROL_MASK) != 0;
+}
+
+// The page never opens windows of its own.
+GtkWidget* refuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+}  // namespace
+
+WkgWebView::WkgWebView(const AppConfig& app, WindowConfig window, WebKitWebContext* context,
+                       std::shared_ptr<MailLauncher> mailLauncher, bool pageConsoleToStderr,
+                       std::function<void(WkgWebView&)> onClosed)
+    : app_(app),
+      window_(std::move(window)),
+      mailLauncher_(std::move(mailLauncher)),
+      onClosed_(std::move(onClosed)) {
+  WebKitSettings* settings = webkit_settings_new_with_settings(
+      // Measured: rendering without the GPU path saves ~70 MB in the web process.
+      "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER,
+      "enable-write-console-messages-to-stdout", pageConsoleToStderr,
+      "javascript-can-open-windows-automatically", FALSE, "enable-back-forward-navigation-gestures",
+      FALSE, "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls",
+      FALSE, nullptr);
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
+                                       settings, "user-content-manager", content, nullptr));
+  g_object_unref(content);
+  g_object_unref(settings);
+
+  // Dropped files are taken by nobody: the page sees no drop events.
+  gtk_drag_dest_unset(GTK_WIDGET(view_));
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  g_signal_connect(view_, "create", G_CALLBACK(refuseNewWindow), nullptr);
+  g_signal_connect(view_, "scroll-event", G_CALLBACK(swallowZoomScroll), nullptr);
+
+  gtkWindow_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWindow* gtkWindow = GTK_WINDOW(gtkWindow_);
+  gtk_window_set_title(gtkWindow, window_.title.c_str());
+  gtk_window_set_default_size(gtkWindow, window_.width, window_.height);
+  gtk_window_set_resizable(gtkWindow, window_.resizable);
+  GdkPixbuf* icon = makeWindowIcon();
+  gtk_window_set_icon(gtkWindow, icon);
+  g_object_unref(icon);
+  gtk_container_add(GTK_CONTAINER(gtkWindow_), GTK_WIDGET(view_));
+  g_signal_connect(gtkWindow_, "key-press-event", G_CALLBACK(swallowZoomKeys), nullptr);
+  g_signal_connect(gtkWindow_, "delete-event", G_CALLBACK(onDeleteEvent), this);
+  g_signal_connect(gtkWindow_, "destroy", G_CALLBACK(onDestroy), this);
+}
+
+WkgWebView::~WkgWebView() {
+  if (gtkWindow_) {
+    g_signal_handlers_disconnect_by_data(gtkWindow_, this);
+    gtk_widget_destroy(gtkWindow_);
+  }
+}
+
+void WkgWebView::addStartScript(const std::string& source) {
+  const std::string pages = app_.origin + "/*";
+  const gchar* allowList[] = {pages.c_str(), nullptr};
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view_), script);
+  webkit_user_script_unref(script);
+}
+
+void WkgWebView::evaluate(const std::string& script) {
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void WkgWebView::requestClose() {
+  if (!gtkWindow_ || !gtk_widget_get_realized(gtkWindow_)) return;
+  // The same event the window manager sends for a click on the close button.
+  GdkEvent* event = gdk_event_new(GDK_DELETE);
+  event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(gtkWindow_)));
+  event->any.send_event = TRUE;
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+void* WkgWebView::nativeHandle(NativeHandle kind) {
+  switch (kind) {
+    case NativeHandle::window:
+      return gtkWindow_;
+    case NativeHandle::webView:
+      return view_;
+  }
+  return nullptr;
+}
+
+void WkgWebView::showAndLoad() {
+  gtk_widget_show_all(gtkWindow_);
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+  gtk_window_present(GTK_WINDOW(gtkWindow_));
+  webkit_web_view_load_uri(view_, app_.urlOf(window_).c_str());
+}
+
+gboolean WkgWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                    WebKitPolicyDecisionType type, gpointer data) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;  // responses: the default
+  }
+  auto* self = static_cast<WkgWebView*>(data);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const NavigationVerdict verdict = judgeNavigation(uri, self->app_.origin);
+  if (verdict == NavigationVerdict::allow &&
+      type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  // Whatever else happens, the page stays where it is.
+  webkit_policy_decision_ignore(decision);
+  if (verdict == NavigationVerdict::handToMailer) self->mailLauncher_->launch(uri);
+  return TRUE;
+}
+
+gboolean WkgWebView::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* self = static_cast<WkgWebView*>(data);
+  if (self->closing_) return TRUE;
+  self->closing_ = true;
+  self->closeAfterFlush();
+  return TRUE;
+}
+
+void WkgWebView::closeAfterFlush() { gtk_widget_destroy(gtkWindow_); }
+
+void WkgWebView::onDestroy(GtkWidget*, gpointer data) {
+  auto* self = static_cast<WkgWebView*>(data);
+  self->gtkWindow_ = nullptr;
+  self->view_ = nullptr;
+  self->onClosed_(*self);
+}
+
+}  // namespace vendrilo

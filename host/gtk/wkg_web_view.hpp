@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+
+#include "app_config.hpp"
+#include "platform.hpp"
+
+namespace vendrilo {
+
+// A top-level GTK window holding one WebKitWebView.
+class WkgWebView final : public WebView {
+ public:
+  WkgWebView(const AppConfig& app, WindowConfig window, WebKitWebContext* context,
+             std::shared_ptr<MailLauncher> mailLauncher, bool pageConsoleToStderr,
+             std::function<void(WkgWebView&)> onClosed);
+  WkgWebView(const WkgWebView&) = delete;
+  WkgWebView& operator=(const WkgWebView&) = delete;
+  ~WkgWebView() override;
+
+  [[nodiscard]] const WindowConfig& config() const override { return window_; }
+  void addStartScript(const std::string& source) override;
+  void evaluate(const std::string& script) override;
+  void requestClose() override;
+  void* nativeHandle(NativeHandle kind) override;
+
+  // Shows the window and loads its content.
+  void showAndLoad();
+
+ private:
+  static gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self);
+  static gboolean onDeleteEvent(GtkWidget* window, GdkEvent* event, gpointer self);
+  static void onDestroy(GtkWidget* window, gpointer self);
+
+  void closeAfterFlush();
+
+  const AppConfig& app_;
+  WindowConfig window_;
+  std::shared_ptr<MailLauncher> mailLauncher_;
+  std::function<void(WkgWebView&)> onClosed_;
+  GtkWidget* gtkWindow_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  bool closing_ = false;
+};
+
+}  // namespace vendrilo
