@@ -1,0 +1,77 @@
+#include "wkg_print.hpp"
+
+#include <gtk/gtk.h>
+
+#include <utility>
+
+namespace vendrilo {
+
+namespace {
+
+// Process-wide, on the main thread: a print job may outlive the window that started it.
+struct PrintMemory {
+  PrintSettingsMap preset;
+  PrintSettingsMap lastUsed;
+  GtkPageSetup* lastPageSetup = nullptr;
+};
+
+PrintMemory& memory() {
+  static PrintMemory instance;
+  return instance;
+}
+
+void collectSetting(const gchar* key, const gchar* value, gpointer map) {
+  static_cast<PrintSettingsMap*>(map)->insert_or_assign(key, value);
+}
+
+PrintSettingsMap toMap(GtkPrintSettings* settings) {
+  PrintSettingsMap map;
+  gtk_print_settings_foreach(settings, collectSetting, &map);
+  return map;
+}
+
+GtkPrintSettings* toGtkSettings(const PrintSettingsMap& map) {
+  GtkPrintSettings* settings = gtk_print_settings_new();
+  for (const auto& [key, value] : map) gtk_print_settings_set(settings, key.c_str(), value.c_str());
+  return settings;
+}
+
+// Emitted once the job has been handed on; a cancelled dialog never gets here, so the
+// remembered choices stay those of the last real print.
+void rememberChoices(WebKitPrintOperation* operation, gpointer) {
+  PrintMemory& remembered = memory();
+  if (GtkPrintSettings* used = webkit_print_operation_get_print_settings(operation)) {
+    remembered.lastUsed = toMap(used);
+  }
+  if (GtkPageSetup* setup = webkit_print_operation_get_page_setup(operation)) {
+    g_clear_object(&remembered.lastPageSetup);
+    remembered.lastPageSetup = gtk_page_setup_copy(setup);
+  }
+}
+
+gboolean presetAndShowDialog(WebKitWebView*, WebKitPrintOperation* operation, gpointer) {
+  const PrintMemory& remembered = memory();
+  const PrintSettingsMap start = nextPrintSettings(remembered.lastUsed, remembered.preset);
+  if (!start.empty()) {
+    GtkPrintSettings* settings = toGtkSettings(start);
+    webkit_print_operation_set_print_settings(operation, settings);
+    g_object_unref(settings);
+  }
+  if (remembered.lastPageSetup) {
+    webkit_print_operation_set_page_setup(operation, remembered.lastPageSetup);
+  }
+  g_signal_connect(operation, "finished", G_CALLBACK(rememberChoices), nullptr);
+  // Left to WebKit's own dialog on purpose: it prints the frame that asked, whereas
+  // webkit_print_operation_run_dialog() and _print() always print the whole page.
+  return FALSE;
+}
+
+}  // namespace
+
+void connectPrinting(WebKitWebView* view) {
+  g_signal_connect(view, "print", G_CALLBACK(presetAndShowDialog), nullptr);
+}
+
+void setPrintPreset(PrintSettingsMap preset) { memory().preset = std::move(preset); }
+
+}  // namespace vendrilo
