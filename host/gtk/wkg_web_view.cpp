@@ -2,6 +2,7 @@
 
 #include "navigation.hpp"
 #include "window_icon.hpp"
+#include "wkg_print.hpp"
 
 namespace vendrilo {
 
@@ -72,6 +73,7 @@ WkgWebView::WkgWebView(const AppConfig& app, WindowConfig window, WebKitWebConte
   gtk_drag_dest_unset(GTK_WIDGET(view_));
   g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
   g_signal_connect(view_, "create", G_CALLBACK(refuseNewWindow), nullptr);
+  connectPrinting(view_);
   g_signal_connect(view_, "scroll-event", G_CALLBACK(swallowZoomScroll), nullptr);
 
   gtkWindow_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
