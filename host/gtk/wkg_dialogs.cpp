@@ -28,6 +28,13 @@ bool showInformation(GtkWindow* parent, const std::string& title, const std::str
       GTK_MESSAGE_INFO, buttons, "%s", text.c_str());
   if (!dialog) return false;
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  // GTK 3 no longer draws the message type's icon by itself; the information icon is
+  // part of these dialogs, so it is set explicitly.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkWidget* icon = gtk_image_new_from_icon_name("dialog-information", GTK_ICON_SIZE_DIALOG);
+  gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), icon);
+  gtk_widget_show(icon);
+  G_GNUC_END_IGNORE_DEPRECATIONS
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
   g_signal_connect(dialog, "response", G_CALLBACK(onResponse), new Answer(std::move(answer)));
   gtk_widget_show(dialog);

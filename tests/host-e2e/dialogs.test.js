@@ -1,0 +1,238 @@
+// The host's message and confirmation dialogs as the page meets them, and the refusal of
+// calls that do not come from the app's own top frame.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+import { startHost } from '../support/host.js';
+import { startXvfb } from '../support/xvfb.js';
+
+const run = promisify(execFile);
+const TITLE = 'vendrilo-serwis';
+
+async function waitFor(check, what, timeoutMs = 10_000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+/** Runs `fn` in the page with JSON-able `args`; resolves to its JSON-able result. */
+function inPage(host, fn, ...args) {
+  return host.eval(`return (${fn})(...${JSON.stringify(args)});`);
+}
+
+async function dialogsShown(host, count) {
+  return waitFor(async () => {
+    const shown = await host.command({ cmd: 'dialogs' });
+    return shown.length >= count && shown;
+  }, `${count} dialogs`);
+}
+
+describe('dialogs answered by the test host', () => {
+  let host;
+  before(async () => {
+    host = await startHost();
+  });
+  after(() => host.kill());
+
+  test('alert returns before its dialog closes; each call shows a dialog of its own', async () => {
+    const ranOn = await inPage(host, () => {
+      const result = alert('Zapisano.\nDruga linia');
+      alert(42);
+      return { result: result === undefined, after: 'went on' };
+    });
+    assert.deepEqual(ranOn, { result: true, after: 'went on' });
+
+    const shown = await dialogsShown(host, 2);
+    assert.deepEqual(
+      shown.map(({ kind, title, text, open }) => ({ kind, title, text, open })),
+      [
+        { kind: 'message', title: TITLE, text: 'Zapisano.\nDruga linia', open: true },
+        { kind: 'message', title: TITLE, text: '42', open: true },
+      ],
+    );
+    await host.command({ cmd: 'answerDialog', kind: 'message' });
+    await host.command({ cmd: 'answerDialog', kind: 'message' });
+    const closed = await host.command({ cmd: 'dialogs' });
+    assert.deepEqual(
+      closed.map((dialog) => dialog.open),
+      [false, false],
+    );
+  });
+
+  test('confirm gives a promise: true for OK, false for Cancel', async () => {
+    const before = (await host.command({ cmd: 'dialogs' })).length;
+    const isPromise = await inPage(host, () => {
+      window.__answers = [];
+      const asked = ['Usunąć urządzenie?', 'Usunąć klienta „Ąę”?'].map((question) =>
+        confirm(question).then((answer) => window.__answers.push([question, answer])),
+      );
+      return asked.every((promise) => promise instanceof Promise);
+    });
+    assert.equal(isPromise, true);
+
+    const shown = (await dialogsShown(host, before + 2)).slice(before);
+    assert.deepEqual(
+      shown.map(({ kind, title, text }) => ({ kind, title, text })),
+      [
+        { kind: 'confirm', title: TITLE, text: 'Usunąć urządzenie?' },
+        { kind: 'confirm', title: TITLE, text: 'Usunąć klienta „Ąę”?' },
+      ],
+    );
+    // Nothing answers until the user does.
+    assert.deepEqual(await inPage(host, () => window.__answers), []);
+    await host.command({ cmd: 'answerDialog', kind: 'confirm', value: true });
+    await host.command({ cmd: 'answerDialog', kind: 'confirm', value: false });
+    const answers = await waitFor(
+      () => inPage(host, () => window.__answers.length === 2 && window.__answers),
+      'both answers',
+    );
+    assert.deepEqual(answers, [
+      ['Usunąć urządzenie?', true],
+      ['Usunąć klienta „Ąę”?', false],
+    ]);
+  });
+
+  test('calls outside the permission set or from frames are refused and show nothing', async () => {
+    const before = (await host.command({ cmd: 'dialogs' })).length;
+    const refused = await inPage(host, async () => {
+      const bridge = window.__vendriloHost;
+      const outcome = (promise) =>
+        promise.then(
+          (value) => ({ value }),
+          (error) => ({ error }),
+        );
+      const post = (win, message) =>
+        outcome(win.webkit.messageHandlers.vendriloBridge.postMessage(JSON.stringify(message)));
+      const result = {
+        readFile: await outcome(bridge.invoke('fs.readFile', { path: '/etc/hostname' })),
+        saveDialog: await outcome(bridge.invoke('dialog.save', {})),
+        openWithProgram: await outcome(bridge.invoke('shell.open', { path: '/' })),
+        directFromTop: await post(window, { op: 'dialog.message', args: { text: 'bez klucza' } }),
+      };
+
+      // A frame of the app's own origin gets no bridge, and its messages carry no token.
+      const frame = document.createElement('iframe');
+      frame.src = '/escape-html.js';
+      const loaded = new Promise((resolve) => (frame.onload = resolve));
+      document.body.append(frame);
+      await loaded;
+      result.frameHasBridge = '__vendriloHost' in frame.contentWindow;
+      result.fromAppFrame = await post(frame.contentWindow, {
+        op: 'dialog.message',
+        args: { text: 'z ramki' },
+        token: 'f'.repeat(64),
+      });
+      frame.remove();
+
+      // A sandboxed document reaches the handler too, and is refused all the same.
+      const sandboxed = document.createElement('iframe');
+      sandboxed.sandbox = 'allow-scripts';
+      sandboxed.srcdoc = `<script>
+        webkit.messageHandlers.vendriloBridge
+          .postMessage(JSON.stringify({ op: 'dialog.confirm', args: { text: 'z piaskownicy' } }))
+          .then((reply) => parent.postMessage({ reply }, '*'),
+                (error) => parent.postMessage({ error: String(error) }, '*'));
+      </script>`;
+      const answered = new Promise((resolve) =>
+        window.addEventListener('message', (event) => resolve(event.data), { once: true }),
+      );
+      document.body.append(sandboxed);
+      result.fromSandbox = await answered;
+      sandboxed.remove();
+      return result;
+    });
+
+    const refusal = (op) => JSON.stringify({ error: `operation not permitted: ${op}`, ok: false });
+    assert.deepEqual(refused, {
+      readFile: { error: 'operation not permitted: fs.readFile' },
+      saveDialog: { error: 'operation not permitted: dialog.save' },
+      openWithProgram: { error: 'operation not permitted: shell.open' },
+      directFromTop: { value: refusal('dialog.message') },
+      frameHasBridge: false,
+      fromAppFrame: { value: refusal('dialog.message') },
+      fromSandbox: { reply: refusal('dialog.confirm') },
+    });
+    assert.equal((await host.command({ cmd: 'dialogs' })).length, before);
+  });
+});
+
+describe('native GTK dialogs driven by the keyboard', () => {
+  let xvfb;
+  let host;
+  const env = () => ({ ...process.env, DISPLAY: xvfb.display });
+
+  /** X windows titled like the program, oldest first. */
+  async function titledWindows() {
+    try {
+      const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', TITLE], {
+        env: env(),
+      });
+      return stdout.split('\n').filter(Boolean);
+    } catch {
+      return []; // xdotool exits 1 when nothing matches
+    }
+  }
+
+  /** Waits for a dialog window beside the main window and presses `key` in it. */
+  async function pressInDialog(key, mainWindows) {
+    const windows = await waitFor(async () => {
+      const found = await titledWindows();
+      return found.length > mainWindows && found;
+    }, 'the dialog window');
+    await run('xdotool', ['windowfocus', '--sync', windows.at(-1), 'key', key], { env: env() });
+  }
+
+  before(async () => {
+    xvfb = await startXvfb();
+    host = await startHost({ display: xvfb.display });
+    await host.command({ cmd: 'nativeDialogs', on: true });
+  });
+  after(async () => {
+    host?.kill();
+    await xvfb?.stop();
+  });
+
+  test('a message dialog is shown while the page runs on, and Return closes it', async () => {
+    const mainWindows = (await titledWindows()).length;
+    const ranOn = await inPage(host, () => {
+      alert('Kopia zapisana w folderze:\n/tmp\n\nPlik: kopia.json');
+      return 'went on';
+    });
+    assert.equal(ranOn, 'went on');
+    await pressInDialog('Return', mainWindows);
+
+    const [message] = await waitFor(async () => {
+      const shown = await host.command({ cmd: 'dialogs' });
+      return !shown[0]?.open && shown;
+    }, 'the message to close');
+    assert.deepEqual(
+      { kind: message.kind, title: message.title, text: message.text },
+      {
+        kind: 'message',
+        title: TITLE,
+        text: 'Kopia zapisana w folderze:\n/tmp\n\nPlik: kopia.json',
+      },
+    );
+    await waitFor(async () => (await titledWindows()).length === mainWindows, 'the dialog to go');
+  });
+
+  test('Escape on a confirmation answers false', async () => {
+    const mainWindows = (await titledWindows()).length;
+    await inPage(host, () => {
+      window.__answer = 'none yet';
+      confirm('Usunąć urządzenie?').then((answer) => (window.__answer = answer));
+    });
+    await pressInDialog('Escape', mainWindows);
+    const answer = await waitFor(
+      () =>
+        inPage(host, () => (window.__answer === 'none yet' ? null : { value: window.__answer })),
+      'the answer',
+    );
+    assert.deepEqual(answer, { value: false });
+  });
+});
