@@ -1,12 +1,12 @@
 // Device list benchmark: times a full drawing of the list in Chromium for a
-// growing register. Not a test; run with `node bench/list/run.js [runs] [sizes, e.g. 500,2000]`.
+// growing register. The page runs on the real clock: a faked Date would slow
+// the calendar arithmetic and blur what is measured. Not a test; run with `node bench/list/run.js [runs] [sizes, e.g. 500,2000]`.
 // Target: one search keystroke ≤ 50 ms at 2,000 units, cost about linear.
 import { openBrowser } from '../../tests/support/browser.js';
 
 const SIZES = process.argv[3] ? process.argv[3].split(',').map(Number) : [500, 2000, 5000];
 const RUNS = Number(process.argv[2]) || 15;
 const WARMUP = 3;
-const NOW = '2024-06-10T10:00:00+02:00';
 const TARGET_MS = 50;
 const TARGET_SIZE = 2000;
 
@@ -23,6 +23,8 @@ const dateText = (date) =>
 function makeStore(count) {
   const clients = [];
   const devices = [];
+  const year = new Date().getFullYear();
+  const month = new Date().getMonth();
   for (let i = 0; i < count; i += 1) {
     const clientId = 1_600_000_000_000 + Math.floor(i / 2);
     if (i % 2 === 0) {
@@ -36,9 +38,10 @@ function makeStore(count) {
         notes: '',
       });
     }
-    const installed = new Date(2021, i % 36, 1 + (i % 28));
+    // Dates relative to today, so the register holds every status.
+    const installed = new Date(year - 3, month + (i % 36), 1 + (i % 28));
     const installDate = dateText(installed);
-    const service = dateText(new Date(2023, i % 18, 1 + (i % 28)));
+    const service = dateText(new Date(year - 1, month + (i % 18), 1 + (i % 28)));
     const id = 1_700_000_000_000 + i * 10;
     devices.push({
       id,
@@ -118,7 +121,7 @@ const median = (values) => {
 };
 
 async function measure(browser, size) {
-  const page = await browser.newPage({ store: makeStore(size), now: NOW });
+  const page = await browser.newPage({ store: makeStore(size) });
   const rows = await page.locator('#devicesTableBody > tr').count();
   if (rows !== size) throw new Error(`expected ${size} rows, page shows ${rows}`);
   const result = {};
