@@ -1,0 +1,157 @@
+// "Kopia" in the real host: the folder picker, the remembered folder and the write
+// permission that starts empty at every run.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { makeHome, startHost } from '../support/host.js';
+import { startXvfb } from '../support/xvfb.js';
+
+const DIR_KEY = 'selvork_backup_dir_v1';
+const PICKER_TITLE = 'Wybierz folder na kopie zapasowe';
+const FAILURE = '❌ Nie udało się zapisać kopii w wybranym folderze.\n\nSzczegóły: ';
+const FILE_NAME = /^kopia_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.json$/;
+const STORE = {
+  serwis_dane_firmy_v1: JSON.stringify({ name: 'Chłodnictwo „Żuraw”', owner: 'Łukasz Gęś' }),
+  serwis_klienci_v1: '[]',
+};
+
+async function waitFor(check, what, timeoutMs = 15_000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+/** Runs `fn` in the page with JSON-able `args`; resolves to its JSON-able result. */
+function inPage(host, fn, ...args) {
+  return host.eval(`return (${fn})(...${JSON.stringify(args)});`);
+}
+
+/** Clicks "Kopia" as the user does, Shift held or not. */
+function clickBackup(host, shiftKey = false) {
+  return inPage(
+    host,
+    (shift) => {
+      const click = new MouseEvent('click', { bubbles: true, cancelable: true, shiftKey: shift });
+      document.getElementById('exportBtn').dispatchEvent(click);
+      return true;
+    },
+    shiftKey,
+  );
+}
+
+const dialogs = (host) => host.command({ cmd: 'dialogs' });
+
+/** Dialogs shown after the first `since`, once there are `count` of them. */
+async function newDialogs(host, since, count) {
+  return waitFor(async () => {
+    const fresh = (await dialogs(host)).slice(since);
+    return fresh.length >= count && fresh.map(({ kind, title, text }) => ({ kind, title, text }));
+  }, `${count} new dialogs`);
+}
+
+/** File name out of the success message; the message must have the agreed four lines. */
+function savedName(message, folder) {
+  const [head, path, empty, file] = message.split('\n');
+  assert.deepEqual([head, path, empty], ['Kopia zapisana w folderze:', folder, '']);
+  const name = file.replace(/^Plik: /, '');
+  assert.match(name, FILE_NAME);
+  return name;
+}
+
+describe('backup in the host', () => {
+  const home = makeHome();
+  const folder = mkdtempSync(join(tmpdir(), 'vendrilo-kopie-'));
+  // A display of its own, stopped at the end, so this file's process can end.
+  let xvfb;
+  let host;
+  before(async () => {
+    xvfb = await startXvfb();
+    host = await startHost({ home, display: xvfb.display });
+  });
+  after(async () => {
+    host?.kill();
+    await host?.exited;
+    await xvfb?.stop();
+    rmSync(folder, { recursive: true, force: true });
+    rmSync(home, { recursive: true, force: true });
+  });
+
+  test('first backup asks for a folder, writes there; the next one does not ask', async () => {
+    await inPage(
+      host,
+      (store) => {
+        localStorage.clear();
+        for (const [key, value] of Object.entries(store)) localStorage.setItem(key, value);
+        return true;
+      },
+      STORE,
+    );
+    let since = (await dialogs(host)).length;
+    await host.command({ cmd: 'answerDialog', kind: 'picker', value: folder });
+    await clickBackup(host);
+    const [picker, message] = await newDialogs(host, since, 2);
+    assert.deepEqual(picker, { kind: 'picker', title: PICKER_TITLE, text: '' });
+    assert.equal(message.kind, 'message');
+    const name = savedName(message.text, folder);
+    const bytes = readFileSync(join(folder, name));
+    assert.notEqual(bytes[0], 0xef, 'no byte order mark');
+    assert.deepEqual(JSON.parse(bytes.toString('utf8')), STORE); // taken before the choice
+
+    since = (await dialogs(host)).length;
+    await clickBackup(host);
+    const [second] = await newDialogs(host, since, 1);
+    assert.equal(second.kind, 'message', 'no picker the second time');
+    const secondName = savedName(second.text, folder);
+    const saved = JSON.parse(readFileSync(join(folder, secondName), 'utf8'));
+    assert.deepEqual(saved, { ...STORE, [DIR_KEY]: folder });
+  });
+
+  test('cancelling the picker writes nothing, shows nothing, keeps the folder', async () => {
+    for (const file of readdirSync(folder)) rmSync(join(folder, file));
+    const since = (await dialogs(host)).length;
+    await host.command({ cmd: 'answerDialog', kind: 'picker', value: null });
+    const remembered = await inPage(
+      host,
+      async (key) => {
+        await window.selvorkSaveBackup(true);
+        return localStorage.getItem(key);
+      },
+      DIR_KEY,
+    );
+    assert.equal(remembered, folder);
+    const shown = (await dialogs(host)).slice(since);
+    assert.deepEqual(
+      shown.map((dialog) => dialog.kind),
+      ['picker'],
+    );
+    assert.deepEqual(readdirSync(folder), []);
+  });
+
+  test('after a restart the remembered folder is refused until chosen again', async () => {
+    assert.equal(await host.close(), 0);
+    host = await startHost({ home, display: xvfb.display });
+
+    let since = (await dialogs(host)).length;
+    await clickBackup(host);
+    const [refused] = await newDialogs(host, since, 1);
+    assert.equal(refused.kind, 'message', 'the remembered folder is used without asking');
+    const prefix = `${FAILURE}forbidden path: ${folder}/`;
+    assert.ok(refused.text.startsWith(prefix), refused.text);
+    assert.match(refused.text.slice(prefix.length), FILE_NAME);
+    assert.deepEqual(readdirSync(folder), []);
+
+    since = (await dialogs(host)).length;
+    await host.command({ cmd: 'answerDialog', kind: 'picker', value: folder });
+    await clickBackup(host, true);
+    const [picker, message] = await newDialogs(host, since, 2);
+    assert.equal(picker.kind, 'picker');
+    const name = savedName(message.text, folder);
+    assert.deepEqual(readdirSync(folder), [name]);
+  });
+});
