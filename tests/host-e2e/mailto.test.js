@@ -1,0 +1,117 @@
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { startHost } from '../support/host.js';
+import { startXvfb } from '../support/xvfb.js';
+
+const CLIENT = {
+  id: 1700000000001,
+  name: 'Żaneta Łęcka',
+  address: 'ul. Źródlana 3, Łódź',
+  phone: '600 100 200',
+  email: 'zaneta+serwis@example.pl',
+  notes: '',
+};
+// Serviced 2024-05-20 every 12 months: next service 2025-05-20 whatever today is.
+const UNIT = {
+  id: 501,
+  serviceHistory: ['2024-05-20'],
+  reports: [],
+  clientId: String(CLIENT.id),
+  model: "Gree Pular ąę ś & 'Co'",
+  indoorSerial: 'IN-501',
+  outdoorSerial: 'OUT-501',
+  installDate: '2023-05-20',
+  intervalYears: '12',
+  warrantyYears: '5',
+  lastServiceDate: '2024-05-20',
+};
+const BODY = [
+  'Dzień dobry,',
+  '',
+  'przypominamy o zbliżającym się serwisie klimatyzacji:',
+  '- Klient: Żaneta Łęcka',
+  '- Adres: ul. Źródlana 3, Łódź',
+  "- Model: Gree Pular ąę ś & 'Co'",
+  '- SN jednostki wewnętrznej: IN-501',
+  '- SN jednostki zewnętrznej: OUT-501',
+  '- Data montażu: 2023-05-20',
+  '- Termin kolejnego serwisu: 2025-05-20',
+  '',
+  'Prosimy o kontakt w celu umówienia dogodnego terminu.',
+  '',
+  'Pozdrawiamy,',
+  'Serwis',
+].join('\n');
+
+async function waitFor(check, what, timeoutMs = 10_000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+// A display of this file's own, stopped at the end so the file's process can end.
+let xvfb;
+before(async () => {
+  xvfb = await startXvfb();
+});
+after(async () => {
+  await xvfb?.stop();
+});
+
+test('"E-mail" hands the whole encoded address to the mail program; the page stays', async (t) => {
+  const host = await startHost({ display: xvfb.display });
+  t.after(() => host.kill());
+
+  // Seed the store through the page and start it again on that store.
+  const reloaded = host.nextEvent('ready');
+  await host.eval(`
+    localStorage.clear();
+    localStorage.setItem('serwis_klienci_v1', ${JSON.stringify(JSON.stringify([CLIENT]))});
+    localStorage.setItem('serwis_urzadzen_lista_v1', ${JSON.stringify(JSON.stringify([UNIT]))});
+    setTimeout(() => location.reload(), 0);
+  `);
+  await reloaded;
+
+  const before = await host.eval(`
+    window.__sameDocument = true;
+    document.querySelector('tr[data-id="501"] [data-action="details"]').click();
+    document.querySelector('tr.details-row [data-action="email"]').click();
+    return location.href;
+  `);
+
+  const uris = await waitFor(async () => {
+    const sent = await host.command({ cmd: 'mailto' });
+    return sent.length > 0 && sent;
+  }, 'the mail program');
+  const expected =
+    'mailto:zaneta%2Bserwis%40example.pl' +
+    '?subject=Przypomnienie%20o%20serwisie%20klimatyzacji%20%E2%80%93%20' +
+    "Gree%20Pular%20%C4%85%C4%99%20%C5%9B%20%26%20'Co'" +
+    `&body=${encodeURIComponent(BODY)}`;
+  assert.deepEqual(uris, [expected]);
+  assert.ok(expected.includes('&body=Dzie%C5%84%20dobry%2C%0A%0Aprzypominamy%20'));
+
+  // Give a stray navigation time to show; the page must still be the same document.
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const after = await host.eval(`
+    const { state } = await import('./page-state.js');
+    return {
+      sameDocument: window.__sameDocument === true,
+      href: location.href,
+      detailsRow: document.querySelectorAll('tr.details-row[data-id="501"]').length,
+      openDetailsId: state.openDetailsId,
+    };
+  `);
+  assert.deepEqual(after, {
+    sameDocument: true,
+    href: before,
+    detailsRow: 1,
+    openDetailsId: '501',
+  });
+  assert.deepEqual(await host.command({ cmd: 'mailto' }), [expected], 'handed over once');
+  assert.equal(await host.close(), 0);
+});
