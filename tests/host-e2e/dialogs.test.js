@@ -25,6 +25,15 @@ function inPage(host, fn, ...args) {
   return host.eval(`return (${fn})(...${JSON.stringify(args)});`);
 }
 
+// A display of this file's own, stopped at the end so the file's process can end.
+let xvfb;
+before(async () => {
+  xvfb = await startXvfb();
+});
+after(async () => {
+  await xvfb?.stop();
+});
+
 async function dialogsShown(host, count) {
   return waitFor(async () => {
     const shown = await host.command({ cmd: 'dialogs' });
@@ -35,9 +44,9 @@ async function dialogsShown(host, count) {
 describe('dialogs answered by the test host', () => {
   let host;
   before(async () => {
-    host = await startHost();
+    host = await startHost({ display: xvfb.display });
   });
-  after(() => host.kill());
+  after(() => host?.kill());
 
   test('alert returns before its dialog closes; each call shows a dialog of its own', async () => {
     const ranOn = await inPage(host, () => {
@@ -162,7 +171,6 @@ describe('dialogs answered by the test host', () => {
 });
 
 describe('native GTK dialogs driven by the keyboard', () => {
-  let xvfb;
   let host;
   const env = () => ({ ...process.env, DISPLAY: xvfb.display });
 
@@ -188,14 +196,10 @@ describe('native GTK dialogs driven by the keyboard', () => {
   }
 
   before(async () => {
-    xvfb = await startXvfb();
     host = await startHost({ display: xvfb.display });
     await host.command({ cmd: 'nativeDialogs', on: true });
   });
-  after(async () => {
-    host?.kill();
-    await xvfb?.stop();
-  });
+  after(() => host?.kill());
 
   test('a message dialog is shown while the page runs on, and Return closes it', async () => {
     const mainWindows = (await titledWindows()).length;

@@ -6,6 +6,16 @@ import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSyn
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { makeHome, startHost } from '../support/host.js';
+import { startXvfb } from '../support/xvfb.js';
+
+// A display of this file's own, stopped at the end so the file's process can end.
+let xvfb;
+before(async () => {
+  xvfb = await startXvfb();
+});
+after(async () => {
+  await xvfb?.stop();
+});
 
 async function waitFor(check, what, timeoutMs = 10_000) {
   const end = Date.now() + timeoutMs;
@@ -57,7 +67,7 @@ describe('folder picker and file write', () => {
   before(async () => {
     mkdirSync(join(chosen, 'podfolder'), { recursive: true });
     mkdirSync(other);
-    host = await startHost({ home });
+    host = await startHost({ home, display: xvfb.display });
   });
   after(() => {
     host?.kill();
@@ -122,7 +132,7 @@ describe('folder picker and file write', () => {
 
   test('after a restart the folder chosen before is refused until it is chosen again', async () => {
     assert.equal(await host.close(), 0);
-    host = await startHost({ home });
+    host = await startHost({ home, display: xvfb.display });
 
     const target = join(chosen, 'po-restarcie.json');
     assert.equal(await write(host, target, [1]), `forbidden path: ${target}`);
