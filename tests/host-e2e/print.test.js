@@ -1,0 +1,204 @@
+// Printing in the real host: a document printed through the page's hidden frame reaches
+// the system print dialog, modal to the main window, and prints that document alone.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { startHost } from '../support/host.js';
+import { startXvfb } from '../support/xvfb.js';
+
+const run = promisify(execFile);
+
+const UNIT = {
+  id: 501,
+  clientId: 7,
+  model: 'Gree Pular 3,5 kW',
+  indoorSerial: 'IN-501-XR',
+  outdoorSerial: 'OUT-501-XR',
+  installDate: '2023-06-01',
+  intervalYears: '12',
+  warrantyYears: '5',
+  serviceHistory: ['2024-03-10'],
+  reports: [
+    { id: 1001, type: 'install', inspectionDate: '2023-06-01', notes: 'Montaż', actions: [] },
+    { id: 1002, type: 'service', inspectionDate: '2024-03-10', notes: 'Bez uwag.', actions: [] },
+  ],
+};
+const STORE = {
+  serwis_urzadzen_lista_v1: JSON.stringify([UNIT]),
+  serwis_klienci_v1: JSON.stringify([{ id: 7, name: 'Anna Kowalska', phone: '600 100 200' }]),
+  serwis_dane_firmy_v1: JSON.stringify({ name: 'Chłód Serwis', owner: 'Adam Nowak' }),
+};
+
+let xvfb;
+let host;
+let dialogTitle;
+let pdfFolder;
+
+before(async () => {
+  xvfb = await startXvfb();
+  host = await startHost({ display: xvfb.display });
+  pdfFolder = mkdtempSync(join(tmpdir(), 'vendrilo-print-'));
+  const reloaded = host.nextEvent('ready');
+  await host.eval(`
+    for (const [key, value] of Object.entries(${JSON.stringify(STORE)})) {
+      localStorage.setItem(key, value);
+    }
+    setTimeout(() => location.reload(), 0);
+    return true;`);
+  await reloaded;
+  await waitUntil(`return document.querySelector('tr[data-id="${UNIT.id}"]') !== null;`);
+});
+
+after(async () => {
+  await host?.close();
+  await xvfb?.stop();
+  if (pdfFolder) rmSync(pdfFolder, { recursive: true, force: true });
+});
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** Waits until a script in the page returns true. */
+async function waitUntil(body, timeoutMs = 10_000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if ((await host.eval(body).catch(() => false)) === true) return;
+    await sleep(100);
+  }
+  throw new Error(`still false after ${timeoutMs} ms: ${body}`);
+}
+
+async function onDisplay(program, ...args) {
+  const { stdout } = await run(program, args, { env: { ...process.env, DISPLAY: xvfb.display } });
+  return stdout.trim();
+}
+
+const xdotool = (...args) => onDisplay('xdotool', ...args);
+
+/** X ids of the visible windows whose whole title is `title`. */
+async function windowsTitled(title) {
+  const pattern = `^${title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`;
+  // xdotool exits 1 when nothing matches.
+  const ids = await xdotool('search', '--onlyvisible', '--name', pattern).catch(() => '');
+  return ids ? ids.split('\n') : [];
+}
+
+/** The X id of the visible window titled `title`, once it shows. */
+async function waitForWindow(title, timeoutMs = 20_000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    const ids = await windowsTitled(title);
+    if (ids.length) return ids.at(-1);
+    await sleep(200);
+  }
+  throw new Error(`no window "${title}" within ${timeoutMs} ms`);
+}
+
+async function waitForNoWindow(title, timeoutMs = 10_000) {
+  const deadline = Date.now() + timeoutMs;
+  while (Date.now() < deadline) {
+    if (!(await windowsTitled(title)).length) return;
+    await sleep(200);
+  }
+  throw new Error(`window "${title}" still shown after ${timeoutMs} ms`);
+}
+
+/** The PDF's text once the print job has finished writing it. */
+async function pdfText(path, timeoutMs = 20_000) {
+  const deadline = Date.now() + timeoutMs;
+  let lastSize = -1;
+  while (Date.now() < deadline) {
+    const size = existsSync(path) ? statSync(path).size : 0;
+    if (size > 0 && size === lastSize) {
+      try {
+        return (await run('pdftotext', ['-enc', 'UTF-8', path, '-'])).stdout;
+      } catch {
+        // not a whole PDF yet
+      }
+    }
+    lastSize = size;
+    await sleep(300);
+  }
+  throw new Error(`no readable PDF at ${path} within ${timeoutMs} ms`);
+}
+
+async function printInto(name) {
+  const path = join(pdfFolder, name);
+  ({ dialogTitle } = await host.command({ cmd: 'print-to-file', path }));
+  return path;
+}
+
+const clickDetails = (reportAction, reportId) =>
+  host.eval(`
+    if (!document.querySelector('tr.details-row')) {
+      document.querySelector('tr[data-id="${UNIT.id}"] [data-action="details"]').click();
+    }
+    document
+      .querySelector('tr.details-row [data-action="${reportAction}"][data-report-id="${reportId}"]')
+      .click();
+    return true;`);
+
+test('"Drukuj" on a report prints its protocol alone, through a dialog modal to the window', async () => {
+  const pdf = await printInto('montaz.pdf');
+  await clickDetails('print-report', 1001);
+
+  const dialog = await waitForWindow(dialogTitle);
+  const main = await waitForWindow('vendrilo-serwis');
+  const transient = await onDisplay('xprop', '-id', dialog, 'WM_TRANSIENT_FOR');
+  assert.equal(Number(transient.match(/0x[0-9a-f]+/i)?.[0]), Number(main), transient);
+
+  await xdotool('windowfocus', '--sync', dialog, 'key', 'Return');
+  const text = await pdfText(pdf);
+  assert.match(text, /PROTOKÓŁ MONTAŻU \/ INSTALACJI/);
+  assert.match(text, /IN-501-XR/);
+  assert.match(text, /Anna Kowalska/);
+  assert.match(text, /CHŁÓD SERWIS/);
+  assert.doesNotMatch(text, /Lista klimatyzacji/, 'the page itself is not printed');
+  assert.doesNotMatch(text, /Dane firmy/);
+
+  // The page goes on after the dialog, and the print frame is gone 2 s later.
+  await sleep(2500);
+  assert.equal(await host.eval('return document.querySelectorAll("iframe").length;'), 0);
+});
+
+test('"Podgląd" shows the protocol without printing; its "Drukuj" prints it, a cancel prints nothing', async () => {
+  await clickDetails('preview-report', 1002);
+  await sleep(600); // past the moment a print of the report would come
+  const preview = await host.eval(`
+    const overlay = document.getElementById('documentPreview');
+    return {
+      open: overlay.classList.contains('open'),
+      title: document.getElementById('documentPreviewTitle').textContent,
+      frames: [...document.querySelectorAll('iframe')].map((frame) => frame.getAttribute('sandbox')),
+    };`);
+  assert.deepEqual(preview, { open: true, title: 'RAPORT PRZEGLĄDU', frames: [''] });
+
+  const cancelled = await printInto('anulowany.pdf');
+  await host.eval(`document.getElementById('documentPreviewPrint').click(); return true;`);
+  const first = await waitForWindow(dialogTitle);
+  await xdotool('windowfocus', '--sync', first, 'key', 'Escape');
+  await waitForNoWindow(dialogTitle);
+  await sleep(500);
+  assert.equal(existsSync(cancelled), false, 'a cancelled dialog writes nothing');
+
+  const pdf = await printInto('przeglad.pdf');
+  await host.eval(`document.getElementById('documentPreviewPrint').click(); return true;`);
+  await xdotool('windowfocus', '--sync', await waitForWindow(dialogTitle), 'key', 'Return');
+  const text = await pdfText(pdf);
+  assert.match(text, /RAPORT PRZEGLĄDU/);
+  assert.match(text, /IN-501-XR/);
+  assert.match(text, /Bez uwag\./);
+  assert.doesNotMatch(text, /Lista klimatyzacji/);
+  assert.doesNotMatch(text, /Zamknij/, 'the preview dialog is not printed');
+
+  await host.eval(`document.getElementById('documentPreviewClose').click(); return true;`);
+  assert.equal(
+    await host.eval(
+      `return document.getElementById('documentPreview').classList.contains('open');`,
+    ),
+    false,
+  );
+});
