@@ -1,0 +1,84 @@
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <stdexcept>
+
+#include "harness_service.hpp"
+
+namespace vendrilo::harness {
+
+namespace {
+
+WebView& mainView(HarnessContext& context) {
+  if (!context.mainView) throw std::runtime_error("the main window is not open");
+  return *context.mainView;
+}
+
+GtkWindow* mainWindow(HarnessContext& context) {
+  return GTK_WINDOW(mainView(context).nativeHandle(NativeHandle::window));
+}
+
+struct PendingEval {
+  Reply reply;
+};
+
+void evalFinished(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingEval> pending(static_cast<PendingEval*>(data));
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (!value) {
+    pending->reply.fail(error ? error->message : "the script failed");
+    if (error) g_error_free(error);
+    return;
+  }
+  // undefined has no JSON text; it answers null.
+  gchar* text = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+  g_object_unref(value);
+  Json answer = text ? Json::parse(text) : Json();
+  g_free(text);
+  pending->reply.ok(std::move(answer));
+}
+
+}  // namespace
+
+void addCoreCommands(CommandTable& commands, HarnessContext& context) {
+  // {"script": "<body of an async function>"}: its awaited return value, as JSON.
+  commands.add("eval", [&context](const Json& request, const Reply& reply) {
+    const std::string script = request.at("script").get<std::string>();
+    auto* view = WEBKIT_WEB_VIEW(mainView(context).nativeHandle(NativeHandle::webView));
+    webkit_web_view_call_async_javascript_function(
+        view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+        nullptr, evalFinished, new PendingEval{reply});
+  });
+
+  commands.add("window", [&context](const Json&, const Reply& reply) {
+    GtkWindow* window = mainWindow(context);
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(window, &width, &height);
+    reply.ok(Json{{"title", gtk_window_get_title(window)},
+                  {"width", width},
+                  {"height", height},
+                  {"visible", static_cast<bool>(gtk_widget_get_visible(GTK_WIDGET(window)))},
+                  {"resizable", static_cast<bool>(gtk_window_get_resizable(window))}});
+  });
+
+  // {"width", "height"}: resizes the window as the user would by dragging its border.
+  commands.add("resize", [&context](const Json& request, const Reply& reply) {
+    gtk_window_resize(mainWindow(context), request.at("width").get<int>(),
+                      request.at("height").get<int>());
+    reply.ok();
+  });
+
+  commands.add("mailto",
+               [&context](const Json&, const Reply& reply) { reply.ok(Json(context.mail->uris)); });
+
+  // The close button: answered at once, the process ends when the window has closed.
+  commands.add("close", [&context](const Json&, const Reply& reply) {
+    reply.ok();
+    mainView(context).requestClose();
+  });
+}
+
+}  // namespace vendrilo::harness

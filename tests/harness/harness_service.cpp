@@ -1,0 +1,52 @@
+#include "harness_service.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include "app_config.hpp"
+
+namespace vendrilo::harness {
+
+namespace {
+
+// The page is ready once its load event has fired: every module has run by then.
+constexpr const char* kAwaitLoad =
+    "if (document.readyState !== 'complete')"
+    "  await new Promise((resolve) => addEventListener('load', resolve, { once: true }));";
+
+void loadAwaited(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value) g_object_unref(value);
+  if (error) {
+    // A page replaced while we waited announces itself with its own load.
+    g_error_free(error);
+    return;
+  }
+  ControlChannel::send(Json{{"event", "ready"}});
+}
+
+void announceReady(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  webkit_web_view_call_async_javascript_function(view, kAwaitLoad, -1, nullptr, nullptr, nullptr,
+                                                 nullptr, loadAwaited, nullptr);
+}
+
+}  // namespace
+
+void HarnessService::attach(WebView& view) {
+  if (view.config().label != "main") return;
+  context_.mainView = &view;
+  g_signal_connect(view.nativeHandle(NativeHandle::webView), "load-changed",
+                   G_CALLBACK(announceReady), nullptr);
+  channel_ = std::make_unique<ControlChannel>(
+      [this](const Json& request) {
+        commands_.run(request, Reply(request.value("id", Json()), ControlChannel::send));
+      },
+      // Nobody is listening any more: leave as the user would.
+      [this] {
+        if (context_.mainView) context_.mainView->requestClose();
+      });
+}
+
+}  // namespace vendrilo::harness

@@ -1,0 +1,159 @@
+// Drives the real host (vendrilo-serwis-test-host) under Xvfb through its control
+// channel: newline-delimited JSON on its stdin and stdout. See tests/README.md.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { startXvfb } from './xvfb.js';
+
+const REPO = fileURLToPath(new URL('../../', import.meta.url));
+const BUILD_DIR = process.env.VENDRILO_BUILD_DIR ?? join(REPO, 'build');
+export const TEST_HOST = join(BUILD_DIR, 'tests/harness/vendrilo-serwis-test-host');
+
+const READY_TIMEOUT_MS = 60_000;
+
+let sharedDisplay;
+
+/** One Xvfb for every host this test file starts, stopped when the file's process ends. */
+function defaultDisplay() {
+  sharedDisplay ??= startXvfb().then((xvfb) => {
+    xvfb.unref();
+    process.once('exit', () => xvfb.kill());
+    return xvfb;
+  });
+  return sharedDisplay.then((xvfb) => xvfb.display);
+}
+
+/** A fresh, empty home folder for a host (pass it again to restart on the same data). */
+export function makeHome() {
+  return mkdtempSync(join(tmpdir(), 'vendrilo-home-'));
+}
+
+/**
+ * Starts the test host and waits until the page has loaded.
+ *
+ * @param {{ home?: string, display?: string }} [options]
+ *   home: the user's home folder (data and cache live under it); a fresh one by default
+ *   display: an X display; by default one Xvfb shared by the test file
+ * @returns {Promise<{
+ *   home: string,
+ *   eval: (body: string) => Promise<any>,
+ *   command: (request: object) => Promise<any>,
+ *   nextEvent: (name: string) => Promise<object>,
+ *   close: () => Promise<number|null>,
+ *   exited: Promise<{ code: number|null, signal: string|null }>,
+ *   kill: () => void,
+ *   stderr: () => string,
+ * }>}
+ */
+export async function startHost({ home = makeHome(), display } = {}) {
+  display ??= await defaultDisplay();
+  const folders = {
+    XDG_DATA_HOME: join(home, '.local/share'),
+    XDG_CACHE_HOME: join(home, '.cache'),
+    XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_RUNTIME_DIR: join(home, '.run'),
+  };
+  for (const folder of Object.values(folders)) mkdirSync(folder, { recursive: true, mode: 0o700 });
+
+  const env = { ...process.env, ...folders, HOME: home, DISPLAY: display };
+  delete env.WAYLAND_DISPLAY;
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  Object.assign(env, { GSETTINGS_BACKEND: 'memory', NO_AT_BRIDGE: '1' });
+
+  const child = spawn(TEST_HOST, [], { env, stdio: ['pipe', 'pipe', 'pipe'] });
+  let errors = '';
+  child.stderr.on('data', (chunk) => {
+    errors += chunk;
+    if (process.env.VENDRILO_HOST_STDERR) process.stderr.write(chunk);
+  });
+  const exited = new Promise((resolve) =>
+    child.once('exit', (code, signal) => resolve({ code, signal })),
+  );
+  child.stdin.on('error', () => {}); // the host may be gone already
+
+  let nextId = 1;
+  const pending = new Map();
+  const waiters = [];
+  let buffered = '';
+  child.stdout.on('data', (chunk) => {
+    buffered += chunk;
+    let newline;
+    while ((newline = buffered.indexOf('\n')) >= 0) {
+      const line = buffered.slice(0, newline);
+      buffered = buffered.slice(newline + 1);
+      if (line.trim()) dispatch(JSON.parse(line));
+    }
+  });
+
+  function dispatch(message) {
+    if (message.event) {
+      for (const waiter of waiters.splice(0)) {
+        if (waiter.name === message.event) waiter.resolve(message);
+        else waiters.push(waiter);
+      }
+      return;
+    }
+    const request = pending.get(message.id);
+    if (!request) return;
+    pending.delete(message.id);
+    if (message.ok) request.resolve(message.value);
+    else request.reject(new Error(message.error));
+  }
+
+  exited.then(({ code, signal }) => {
+    const gone = new Error(`the host ended (${code ?? signal}); stderr:\n${errors}`);
+    for (const request of pending.values()) request.reject(gone);
+    pending.clear();
+    for (const waiter of waiters.splice(0)) waiter.reject(gone);
+  });
+
+  function nextEvent(name) {
+    return new Promise((resolve, reject) => waiters.push({ name, resolve, reject }));
+  }
+
+  function command(request) {
+    const id = nextId++;
+    return new Promise((resolve, reject) => {
+      pending.set(id, { resolve, reject });
+      child.stdin.write(JSON.stringify({ ...request, id }) + '\n');
+    });
+  }
+
+  const host = {
+    home,
+    command,
+    nextEvent,
+    exited,
+    /** Runs `body` as an async function in the page; resolves to its JSON-able result. */
+    eval: (body) => command({ cmd: 'eval', script: body }),
+    /** Closes the window as the user does and resolves to the exit status. */
+    async close() {
+      await command({ cmd: 'close' });
+      return (await exited).code;
+    },
+    kill() {
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+    },
+    stderr: () => errors,
+  };
+
+  const ready = nextEvent('ready');
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(
+      () => reject(new Error(`no page after ${READY_TIMEOUT_MS} ms`)),
+      READY_TIMEOUT_MS,
+    );
+  });
+  try {
+    await Promise.race([ready, timeout]);
+  } catch (error) {
+    host.kill();
+    throw new Error(`${error.message}\nstderr:\n${errors}`);
+  } finally {
+    clearTimeout(timer);
+  }
+  return host;
+}
