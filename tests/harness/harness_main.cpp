@@ -6,7 +6,6 @@
 
 #include "control_channel.hpp"
 #include "harness_service.hpp"
-#include "print_commands.hpp"
 #include "page_files.hpp"
 #include "startup.hpp"
 #include "test_services.hpp"
@@ -19,7 +18,6 @@ int main() {
   harness::HarnessContext context;
   harness::CommandTable commands;
   harness::addCoreCommands(commands, context);
-  harness::addPrintCommands(commands);
 
   ServiceRegistry services;
   harness::registerTestServices(services, commands, context);
