@@ -1,8 +1,13 @@
 #include "wkg_application.hpp"
 
 #include <gtk/gtk.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "wkg_scheme.hpp"
 #include "wkg_web_view.hpp"
@@ -26,6 +31,40 @@ gboolean runDispatched(gpointer work) {
 }
 
 void deleteDispatched(gpointer work) { delete static_cast<std::function<void()>*>(work); }
+
+// The engine's network process is a child of ours; /proc names it (cut to 15 characters).
+std::vector<pid_t> networkProcesses() {
+  std::vector<pid_t> found;
+  GDir* proc = g_dir_open("/proc", 0, nullptr);
+  if (!proc) return found;
+  while (const char* entry = g_dir_read_name(proc)) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry));
+    if (pid <= 0) continue;
+    gchar* stat = nullptr;
+    if (!g_file_get_contents(("/proc/" + std::string(entry) + "/stat").c_str(), &stat, nullptr,
+                             nullptr)) {
+      continue;
+    }
+    // "pid (name) state ppid ..."; the name may hold spaces and parentheses.
+    const std::string text(stat);
+    g_free(stat);
+    const auto open = text.find('(');
+    const auto close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 4 > text.size())
+      continue;
+    const std::string name = text.substr(open + 1, close - open - 1);
+    const pid_t parent = static_cast<pid_t>(std::atoi(text.c_str() + close + 4));
+    if (parent == getpid() && name.starts_with("WebKitNetwork")) found.push_back(pid);
+  }
+  g_dir_close(proc);
+  return found;
+}
+
+bool anyAlive(const std::vector<pid_t>& processes) {
+  return std::any_of(processes.begin(), processes.end(), [](pid_t pid) {
+    return g_file_test(("/proc/" + std::to_string(pid)).c_str(), G_FILE_TEST_EXISTS);
+  });
+}
 
 }  // namespace
 
@@ -74,7 +113,23 @@ void WkgApplication::windowClosed(WkgWebView& /*window*/) {
 
 int WkgApplication::run() {
   if (openWindows_ > 0) gtk_main();
+  shutDownEngine();
   return 0;
+}
+
+void WkgApplication::shutDownEngine() {
+  // Without its last user the network process writes out the page's storage and ends;
+  // the program ends after it, so a quick restart never reads older data.
+  const std::vector<pid_t> network = networkProcesses();
+  windows_.clear();
+  g_clear_object(&context_);
+  g_clear_object(&dataManager_);
+  const gint64 deadline = g_get_monotonic_time() + kEngineShutdownTimeoutUs;
+  while (anyAlive(network) && g_get_monotonic_time() < deadline) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    g_usleep(5000);
+  }
 }
 
 }  // namespace vendrilo

@@ -29,6 +29,9 @@ class WkgApplication final : public Application {
 
  private:
   void windowClosed(WkgWebView& window);
+  void shutDownEngine();
+
+  static constexpr gint64 kEngineShutdownTimeoutUs = 5 * G_USEC_PER_SEC;
 
   const AppConfig& config_;
   WkgOptions options_;

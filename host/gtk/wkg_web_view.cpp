@@ -34,6 +34,11 @@ bool isZoomKey(guint key) {
   }
 }
 
+// Runs once the page has finished the task it is running, so its last storage writes are
+// on their way to the network process; the answer comes back through the same storage
+// queue there, after those writes.
+constexpr const char* kFlushStorage = "try { await indexedDB.databases(); } catch {}";
+
 // Ctrl with plus, minus or zero zooms in most web views; the page has a fixed size.
 gboolean swallowZoomKeys(GtkWidget*, GdkEventKey* event, gpointer) {
   return (event->state & GDK_CONTROL_MASK) && isZoomKey(event->keyval);
@@ -75,6 +80,7 @@ WkgWebView::WkgWebView(const AppConfig& app, WindowConfig window, WebKitWebConte
   g_signal_connect(view_, "create", G_CALLBACK(refuseNewWindow), nullptr);
   connectPrinting(view_);
   g_signal_connect(view_, "scroll-event", G_CALLBACK(swallowZoomScroll), nullptr);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(onScriptDialog), this);
 
   gtkWindow_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWindow* gtkWindow = GTK_WINDOW(gtkWindow_);
@@ -91,7 +97,9 @@ WkgWebView::WkgWebView(const AppConfig& app, WindowConfig window, WebKitWebConte
 }
 
 WkgWebView::~WkgWebView() {
+  if (closeTimeout_) g_source_remove(closeTimeout_);
   if (gtkWindow_) {
+    g_signal_handlers_disconnect_by_data(view_, this);
     g_signal_handlers_disconnect_by_data(gtkWindow_, this);
     gtk_widget_destroy(gtkWindow_);
   }
@@ -161,18 +169,57 @@ gboolean WkgWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   return TRUE;
 }
 
+// Closing waits for the page: the window goes out of sight at once, the page finishes
+// the script it is running (and with it every write to its storage), and only then is
+// the view destroyed. A page that does not answer in time is closed all the same.
 gboolean WkgWebView::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
   auto* self = static_cast<WkgWebView*>(data);
-  if (self->closing_) return TRUE;
-  self->closing_ = true;
-  self->closeAfterFlush();
+  if (!self->closing_) {
+    self->closing_ = true;
+    gtk_widget_hide(self->gtkWindow_);
+    self->closeTimeout_ = g_timeout_add(kPageCloseTimeoutMs, onPageCloseTimeout, self);
+    webkit_web_view_call_async_javascript_function(self->view_, kFlushStorage, -1, nullptr,
+                                                   "vendrilo-close", nullptr, nullptr, onPageIdle,
+                                                   self);
+  }
   return TRUE;
 }
 
-void WkgWebView::closeAfterFlush() { gtk_widget_destroy(gtkWindow_); }
+void WkgWebView::onPageIdle(GObject* view, GAsyncResult* result, gpointer data) {
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+  if (value) g_object_unref(value);
+  static_cast<WkgWebView*>(data)->destroyWindow();
+}
+
+gboolean WkgWebView::onPageCloseTimeout(gpointer data) {
+  auto* self = static_cast<WkgWebView*>(data);
+  self->closeTimeout_ = 0;
+  self->destroyWindow();
+  return G_SOURCE_REMOVE;
+}
+
+// A page that asks before it is left is not asked on the way out: the window is gone.
+gboolean WkgWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+  auto* self = static_cast<WkgWebView*>(data);
+  if (!self->closing_ ||
+      webkit_script_dialog_get_dialog_type(dialog) != WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) {
+    return FALSE;
+  }
+  webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+  return TRUE;
+}
+
+void WkgWebView::destroyWindow() {
+  if (closeTimeout_) g_source_remove(closeTimeout_);
+  closeTimeout_ = 0;
+  if (gtkWindow_) gtk_widget_destroy(gtkWindow_);
+}
 
 void WkgWebView::onDestroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<WkgWebView*>(data);
+  if (self->closeTimeout_) g_source_remove(self->closeTimeout_);
+  self->closeTimeout_ = 0;
   self->gtkWindow_ = nullptr;
   self->view_ = nullptr;
   self->onClosed_(*self);

@@ -35,8 +35,14 @@ class WkgWebView final : public WebView {
                                  WebKitPolicyDecisionType type, gpointer self);
   static gboolean onDeleteEvent(GtkWidget* window, GdkEvent* event, gpointer self);
   static void onDestroy(GtkWidget* window, gpointer self);
+  static void onPageIdle(GObject* view, GAsyncResult* result, gpointer self);
+  static gboolean onPageCloseTimeout(gpointer self);
+  static gboolean onScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
 
-  void closeAfterFlush();
+  void destroyWindow();
+
+  // How long a closing page may take to finish what it is doing.
+  static constexpr guint kPageCloseTimeoutMs = 3000;
 
   const AppConfig& app_;
   WindowConfig window_;
@@ -45,6 +51,7 @@ class WkgWebView final : public WebView {
   GtkWidget* gtkWindow_ = nullptr;
   WebKitWebView* view_ = nullptr;
   bool closing_ = false;
+  guint closeTimeout_ = 0;
 };
 
 }  // namespace vendrilo
