@@ -5,10 +5,11 @@
 // Not a test; run with `bench/startup/run [runs]`.
 // Targets: time ≤ 1.2× and memory ≤ 1.1× the bare window's.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { hostEnvironment } from '../../tests/support/host.js';
 import { startXvfb } from '../../tests/support/xvfb.js';
 
 const REPO = fileURLToPath(new URL('../../', import.meta.url));
@@ -56,23 +57,7 @@ function pssKb(pids) {
 
 /** Starts `program`, waits for its ready line, reads its memory, closes it. */
 async function measure(program, home, display) {
-  const env = {
-    ...process.env,
-    HOME: home,
-    XDG_DATA_HOME: join(home, '.local/share'),
-    XDG_CACHE_HOME: join(home, '.cache'),
-    XDG_CONFIG_HOME: join(home, '.config'),
-    XDG_RUNTIME_DIR: join(home, '.run'),
-    DISPLAY: display,
-    GSETTINGS_BACKEND: 'memory',
-    NO_AT_BRIDGE: '1',
-  };
-  delete env.WAYLAND_DISPLAY;
-  delete env.DBUS_SESSION_BUS_ADDRESS;
-  for (const key of ['XDG_DATA_HOME', 'XDG_CACHE_HOME', 'XDG_CONFIG_HOME', 'XDG_RUNTIME_DIR']) {
-    mkdirSync(env[key], { recursive: true, mode: 0o700 });
-  }
-
+  const env = hostEnvironment(home, display);
   const started = performance.now();
   const child = spawn(program, [], { env, stdio: ['pipe', 'pipe', 'ignore'] });
   const exited = new Promise((resolve) => child.once('exit', resolve));

@@ -2,19 +2,9 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { startHost } from '../support/host.js';
+import { startHost, waitFor } from '../support/host.js';
 
 const PAGE = new URL('../../page/', import.meta.url);
-
-async function waitFor(check, what, timeoutMs = 5_000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
 
 /** Leaves a mark in the page that only survives as long as the page stays loaded. */
 const mark = (host) => host.eval('window.__stayed = (window.__stayed ?? 0) + 1; return true;');

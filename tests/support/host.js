@@ -25,6 +25,35 @@ function defaultDisplay() {
   return sharedDisplay.then((xvfb) => xvfb.display);
 }
 
+/**
+ * The environment a host runs in: this process's, with the user's folders inside `home`
+ * (created), the X `display`, and no session bus, Wayland or accessibility bus.
+ */
+export function hostEnvironment(home, display) {
+  const folders = {
+    XDG_DATA_HOME: join(home, '.local/share'),
+    XDG_CACHE_HOME: join(home, '.cache'),
+    XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_RUNTIME_DIR: join(home, '.run'),
+  };
+  for (const folder of Object.values(folders)) mkdirSync(folder, { recursive: true, mode: 0o700 });
+  const env = { ...process.env, ...folders, HOME: home, DISPLAY: display };
+  delete env.WAYLAND_DISPLAY;
+  delete env.DBUS_SESSION_BUS_ADDRESS;
+  return Object.assign(env, { GSETTINGS_BACKEND: 'memory', NO_AT_BRIDGE: '1' });
+}
+
+/** Polls `check` every 100 ms until it gives a truthy value, which it resolves to. */
+export async function waitFor(check, what, timeoutMs = 10_000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 /** A fresh, empty home folder for a host (pass it again to restart on the same data). */
 export function makeHome() {
   return mkdtempSync(join(tmpdir(), 'vendrilo-home-'));
@@ -49,19 +78,7 @@ export function makeHome() {
  */
 export async function startHost({ home = makeHome(), display } = {}) {
   display ??= await defaultDisplay();
-  const folders = {
-    XDG_DATA_HOME: join(home, '.local/share'),
-    XDG_CACHE_HOME: join(home, '.cache'),
-    XDG_CONFIG_HOME: join(home, '.config'),
-    XDG_RUNTIME_DIR: join(home, '.run'),
-  };
-  for (const folder of Object.values(folders)) mkdirSync(folder, { recursive: true, mode: 0o700 });
-
-  const env = { ...process.env, ...folders, HOME: home, DISPLAY: display };
-  delete env.WAYLAND_DISPLAY;
-  delete env.DBUS_SESSION_BUS_ADDRESS;
-  Object.assign(env, { GSETTINGS_BACKEND: 'memory', NO_AT_BRIDGE: '1' });
-
+  const env = hostEnvironment(home, display);
   const child = spawn(TEST_HOST, [], { env, stdio: ['pipe', 'pipe', 'pipe'] });
   let errors = '';
   child.stderr.on('data', (chunk) => {
