@@ -131,78 +131,192 @@ function messageRow(text) {
   return `<tr><td colspan="${COLUMN_COUNT}" class="empty">${escapeHtml(text)}</td></tr>`;
 }
 
+/** Text of a stored value for the search, empty when missing. */
+function plain(value) {
+  return value == null ? '' : String(value);
+}
+
 function searchTextOf(client, device) {
-  return [
-    client?.name,
-    client?.address,
-    client?.phone,
-    client?.email,
-    device.model,
-    device.indoorSerial,
-    device.outdoorSerial,
-  ]
-    .map((value) => (value == null ? '' : String(value)))
-    .join(' ')
-    .toLowerCase();
+  const text =
+    plain(client?.name) +
+    ' ' +
+    plain(client?.address) +
+    ' ' +
+    plain(client?.phone) +
+    ' ' +
+    plain(client?.email) +
+    ' ' +
+    plain(device.model) +
+    ' ' +
+    plain(device.indoorSerial) +
+    ' ' +
+    plain(device.outdoorSerial);
+  return text.toLowerCase();
 }
 
-function contactCell(client) {
-  const lines = [];
-  if (escapeHtml(client?.phone))
-    lines.push(`<span class="small">${escapeHtml(client.phone)}</span>`);
-  if (escapeHtml(client?.email))
-    lines.push(`<span class="small">${escapeHtml(client.email)}</span>`);
-  return lines.join('<br>');
+/**
+ * Everything a unit's row shows, as stored or computed values. The row's
+ * markup is made from these alone, so two equal views give the same row.
+ * @typedef {object} RowView
+ */
+
+/** @returns {RowView} */
+function rowView(device, client, nextStr, status, warranty) {
+  return {
+    id: idText(device.id),
+    name: client?.name,
+    address: client?.address,
+    phone: client?.phone,
+    email: client?.email,
+    model: device.model,
+    indoorSerial: device.indoorSerial,
+    outdoorSerial: device.outdoorSerial,
+    installDate: device.installDate,
+    interval: device.intervalYears,
+    warrantyEnd: warranty.end ? formatDate(warranty.end) : '',
+    warrantyLabel: warranty.label,
+    next: nextStr,
+    status: status.code,
+    statusLabel: status.label,
+  };
 }
 
-function modelCell(device) {
-  let html = escapeHtml(device.model);
-  if (escapeHtml(device.indoorSerial)) {
-    html += `<br><span class="small">SN wew: ${escapeHtml(device.indoorSerial)}</span>`;
-  }
-  if (escapeHtml(device.outdoorSerial)) {
-    html += `<br><span class="small">SN zew: ${escapeHtml(device.outdoorSerial)}</span>`;
-  }
+function contactCell(view) {
+  const phone = escapeHtml(view.phone);
+  const email = escapeHtml(view.email);
+  const phoneLine = phone ? `<span class="small">${phone}</span>` : '';
+  const emailLine = email ? `<span class="small">${email}</span>` : '';
+  return phoneLine && emailLine ? `${phoneLine}<br>${emailLine}` : phoneLine + emailLine;
+}
+
+function modelCell(view) {
+  const indoor = escapeHtml(view.indoorSerial);
+  const outdoor = escapeHtml(view.outdoorSerial);
+  let html = escapeHtml(view.model);
+  if (indoor) html += `<br><span class="small">SN wew: ${indoor}</span>`;
+  if (outdoor) html += `<br><span class="small">SN zew: ${outdoor}</span>`;
   return html;
 }
 
-function warrantyCell(warranty) {
-  if (!warranty.end) return '';
-  return `${escapeHtml(formatDate(warranty.end))}<br><span class="small">${escapeHtml(
-    warranty.label,
-  )}</span>`;
+function warrantyCell(view) {
+  if (!view.warrantyEnd) return '';
+  const label = escapeHtml(view.warrantyLabel);
+  return `${escapeHtml(view.warrantyEnd)}<br><span class="small">${label}</span>`;
 }
 
-function statusCell(status) {
-  const badge =
-    status.code === 'none'
-      ? ''
-      : `<span class="badge badge-${status.code}">${escapeHtml(status.label)}</span>`;
-  return `<td class="status-cell">${badge}</td>`;
+function statusBadge(view) {
+  if (view.status === 'none') return '';
+  return `<span class="badge badge-${view.status}">${escapeHtml(view.statusLabel)}</span>`;
 }
 
-function rowClass(status) {
-  if (status.code === 'overdue') return ' class="status-row-overdue"';
-  if (status.code === 'soon') return ' class="status-row-soon"';
+function rowClass(view) {
+  if (view.status === 'overdue') return ' class="status-row-overdue"';
+  if (view.status === 'soon') return ' class="status-row-soon"';
   return '';
 }
 
-function deviceRow(device, client, nextStr, status, warranty) {
-  const id = escapeHtml(idText(device.id));
-  const cells = [
-    `<td>${escapeHtml(client?.name)}</td>`,
-    `<td>${escapeHtml(client?.address)}</td>`,
-    `<td>${contactCell(client)}</td>`,
-    `<td>${modelCell(device)}</td>`,
-    `<td>${escapeHtml(device.installDate)}</td>`,
-    `<td>${escapeHtml(formatFrequency(device.intervalYears))}</td>`,
-    `<td>${warrantyCell(warranty)}</td>`,
-    `<td>${escapeHtml(nextStr)}</td>`,
-    statusCell(status),
-    `<td class="details-cell"><button type="button" class="btn-outline" data-action="details"` +
-      ` data-id="${id}" data-next-service="${escapeHtml(nextStr)}">Szczegóły</button></td>`,
-  ];
-  return `<tr data-id="${id}"${rowClass(status)}>${cells.join('')}</tr>`;
+/** @param {RowView} view */
+function deviceRow(view) {
+  const id = escapeHtml(view.id);
+  const next = escapeHtml(view.next);
+  // Plain concatenation: on some engines it is several times faster than joining a list.
+  return (
+    `<tr data-id="${id}"${rowClass(view)}>` +
+    `<td>${escapeHtml(view.name)}</td>` +
+    `<td>${escapeHtml(view.address)}</td>` +
+    `<td>${contactCell(view)}</td>` +
+    `<td>${modelCell(view)}</td>` +
+    `<td>${escapeHtml(view.installDate)}</td>` +
+    `<td>${escapeHtml(formatFrequency(view.interval))}</td>` +
+    `<td>${warrantyCell(view)}</td>` +
+    `<td>${next}</td>` +
+    `<td class="status-cell">${statusBadge(view)}</td>` +
+    '<td class="details-cell"><button type="button" class="btn-outline" data-action="details"' +
+    ` data-id="${id}" data-next-service="${next}">Szczegóły</button></td></tr>`
+  );
+}
+
+/**
+ * A row to draw: `key` tells rows apart (equal keys, equal rows), `html` makes
+ * its markup when no row with that key is at hand.
+ * @typedef {{ key: string, html: () => string }} RowSpec
+ */
+
+/** @returns {RowSpec} */
+function messageSpec(text) {
+  return { key: `message:${text}`, html: () => messageRow(text) };
+}
+
+/**
+ * Rows made by recent drawings, each under its key, the most recently drawn
+ * last. Every drawing works out every row's view afresh from the store; a row
+ * whose view is unchanged keeps its element, so a keystroke in the search only
+ * takes rows out or puts known rows back, and the browser parses, lays out and
+ * paints only what changed. Holds about one row per unit.
+ * @type {Map<string, Element>}
+ */
+const madeRows = new Map();
+
+/** Marks every second row of the body, the details row counted, for the stripe. */
+function restripe(body) {
+  let even = false;
+  for (const row of body.children) {
+    const stripe = even ? 'even' : 'odd';
+    if (row.getAttribute('data-stripe') !== stripe) row.setAttribute('data-stripe', stripe);
+    even = !even;
+  }
+}
+
+/**
+ * Makes the table body hold exactly these rows, in this order.
+ * @param {HTMLTableSectionElement} body
+ * @param {RowSpec[]} specs
+ * @param {number} unitCount units in the store, about the most rows worth keeping
+ */
+function drawRows(body, specs, unitCount) {
+  const rows = new Array(specs.length);
+  const fresh = [];
+  specs.forEach(({ key }, i) => {
+    const row = madeRows.get(key);
+    madeRows.delete(key);
+    // A row that someone moved elsewhere is not ours to take back.
+    if (row && (row.parentNode === body || row.parentNode === null)) rows[i] = row;
+    else fresh.push(i);
+  });
+  if (fresh.length) {
+    // One parse for all new rows.
+    const template = document.createElement('template');
+    template.innerHTML = fresh.map((i) => specs[i].html()).join('');
+    const made = [...template.content.children];
+    fresh.forEach((i, k) => (rows[i] = made[k]));
+  }
+
+  // Rows kept stay where they are; the rest go, the others go in between.
+  const kept = new Set(rows);
+  let cursor = body.firstChild;
+  const dropUnkept = () => {
+    while (cursor && !kept.has(cursor)) {
+      const next = cursor.nextSibling;
+      cursor.remove();
+      cursor = next;
+    }
+  };
+  for (const row of rows) {
+    dropUnkept();
+    if (cursor === row) cursor = cursor.nextSibling;
+    else body.insertBefore(row, cursor);
+  }
+  dropUnkept();
+  restripe(body);
+
+  specs.forEach(({ key }, i) => {
+    if (!madeRows.has(key)) madeRows.set(key, rows[i]);
+  });
+  const limit = Math.max(unitCount, specs.length);
+  for (const key of madeRows.keys()) {
+    if (madeRows.size <= limit) break;
+    madeRows.delete(key);
+  }
 }
 
 /** Draws the whole table body anew from the store; closes any details row. */
@@ -217,12 +331,13 @@ export function renderDevices() {
   if (!body) return;
 
   if (devices.length === 0) {
-    body.innerHTML = messageRow(MSG_NO_DEVICES);
+    drawRows(body, [messageSpec(MSG_NO_DEVICES)], 0);
     return;
   }
 
   const day = today();
-  const rows = [];
+  /** @type {RowSpec[]} */
+  const specs = [];
   for (const device of devices) {
     if (!isRecord(device)) continue;
     // clientId may be stored as a number or as text; both mean the same client.
@@ -237,9 +352,10 @@ export function renderDevices() {
     const status = computeStatus(next, day);
     if (filter !== 'all' && status.code !== filter) continue;
 
-    rows.push(deviceRow(device, client, nextStr, status, computeWarranty(device, day)));
+    const view = rowView(device, client, nextStr, status, computeWarranty(device, day));
+    specs.push({ key: JSON.stringify(view), html: () => deviceRow(view) });
   }
-  body.innerHTML = rows.length ? rows.join('') : messageRow(MSG_NO_MATCHES);
+  drawRows(body, specs.length ? specs : [messageSpec(MSG_NO_MATCHES)], devices.length);
 }
 
 function actionButton(text, className, action, id, extra = '') {
@@ -331,16 +447,21 @@ export function toggleDetailsRow(deviceId, nextServiceStr) {
   const wasOpen = state.openDetailsId;
   body.querySelector('tr.details-row')?.remove();
   state.openDetailsId = null;
-  if (wasOpen !== null && idText(wasOpen) === id) return;
-
-  const row = [...body.rows].find((tr) => tr.getAttribute('data-id') === id);
+  const row =
+    wasOpen !== null && idText(wasOpen) === id
+      ? null
+      : [...body.rows].find((tr) => tr.getAttribute('data-id') === id);
+  if (row) {
+    row.insertAdjacentHTML(
+      'afterend',
+      `<tr class="details-row" data-id="${escapeHtml(id)}"><td colspan="${COLUMN_COUNT}">` +
+        `${buildDetailsBoxHtml(device, nextServiceStr)}</td></tr>`,
+    );
+  }
+  // The rows below the details row swap their stripe while it is open.
+  restripe(body);
   if (!row) return;
 
-  row.insertAdjacentHTML(
-    'afterend',
-    `<tr class="details-row" data-id="${escapeHtml(id)}"><td colspan="${COLUMN_COUNT}">` +
-      `${buildDetailsBoxHtml(device, nextServiceStr)}</td></tr>`,
-  );
   const detailsRow = row.nextElementSibling;
   for (const [action, route] of Object.entries(DETAILS_ROUTES)) {
     detailsRow.querySelector(`button[data-action="${action}"]`)?.addEventListener('click', (e) => {

@@ -1,0 +1,220 @@
+// Redrawing the device list: rows kept from one drawing to the next must be
+// exactly what a fresh page shows for the same store, the stripe must follow
+// the rows (the details row counted), and the columns must line up.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { openBrowser } from '../support/browser.js';
+
+const DEVICES_KEY = 'serwis_urzadzen_lista_v1';
+const CLIENTS_KEY = 'serwis_klienci_v1';
+const NOW = '2024-06-10T10:00:00+02:00';
+const STRIPE = 'rgb(249, 250, 251)';
+const PLAIN = 'rgba(0, 0, 0, 0)';
+const SOON_TINT = 'rgb(255, 251, 235)';
+
+const CLIENTS = [
+  { id: 1, name: 'Anna Kowalska', address: 'ul. Leśna 5', phone: '600 100 200', email: '' },
+  { id: 2, name: 'Jan Nowak', address: 'ul. Długa 1', phone: '', email: 'jan@example.pl' },
+];
+
+function device(id, fields) {
+  return {
+    id,
+    clientId: 1,
+    serviceHistory: [],
+    reports: [],
+    model: `Model ${id}`,
+    indoorSerial: `IN-${id}`,
+    outdoorSerial: '',
+    installDate: '2024-01-15',
+    intervalYears: '12',
+    warrantyYears: '2',
+    ...fields,
+  };
+}
+
+// All due 2025-01-15 (status OK, no tint) unless told otherwise.
+const DEVICES = [
+  device(1),
+  device(2, { clientId: 2 }),
+  device(3),
+  device(4, { clientId: 2 }),
+  device(5),
+  device(6, { clientId: 2 }),
+];
+
+const store = (devices, clients = CLIENTS) => ({
+  [CLIENTS_KEY]: JSON.stringify(clients),
+  [DEVICES_KEY]: JSON.stringify(devices),
+});
+
+/** Markup of every row of the table body, as the page shows it now. */
+const bodyRows = (page) =>
+  page.$$eval('#devicesTableBody > tr', (rows) => rows.map((row) => row.outerHTML));
+
+/** Sets the search and the status filter the way the user does, which redraws. */
+async function setControls(page, { search = '', filter = 'all' } = {}) {
+  await page.fill('#searchClient', search);
+  await page.selectOption('#statusFilter', filter);
+  await page.dispatchEvent('#statusFilter', 'change');
+}
+
+let browser;
+before(async () => {
+  browser = await openBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
+
+describe('redrawing', () => {
+  test('every drawing shows what a freshly opened page shows for the same store', async () => {
+    const page = await browser.newPage({ store: store(DEVICES), now: NOW });
+    const steps = [
+      { controls: { search: 'nowak' } },
+      { controls: { search: '' } },
+      { controls: { search: 'xyz' } },
+      { controls: { search: 'anna' } },
+      // Stored data changed between drawings: rows must not keep their old text.
+      {
+        store: store(DEVICES, [{ ...CLIENTS[0], name: 'Anna Nowa' }, CLIENTS[1]]),
+        controls: { search: 'anna' },
+      },
+      {
+        store: store([
+          device(6, { clientId: 2 }),
+          device(1, { model: 'Inny model', intervalYears: '6', installDate: '2023-12-10' }),
+          device(3),
+          device(3),
+          device(5, { clientId: '' }),
+        ]),
+        controls: {},
+      },
+      { controls: { filter: 'soon' } },
+      { store: store([]), controls: {} },
+      { store: store(DEVICES), controls: {} },
+    ];
+    let current = store(DEVICES);
+    for (const [index, step] of steps.entries()) {
+      if (step.store) {
+        current = step.store;
+        await page.evaluate((entries) => {
+          for (const [key, value] of entries) localStorage.setItem(key, value);
+        }, Object.entries(step.store));
+      }
+      await setControls(page, step.controls);
+      const shown = await bodyRows(page);
+
+      const fresh = await browser.newPage({ store: current, now: NOW });
+      await setControls(fresh, step.controls);
+      assert.deepEqual(shown, await bodyRows(fresh), `step ${index}`);
+      await fresh.context().close();
+    }
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('a drawing closes the details row even when every row stays', async () => {
+    const page = await browser.newPage({ store: store(DEVICES), now: NOW });
+    await page.click('#devicesTableBody tr[data-id="3"] [data-action="details"]');
+    assert.equal(await page.locator('tr.details-row').count(), 1);
+    await setControls(page);
+    assert.equal(await page.locator('tr.details-row').count(), 0);
+    assert.equal(await page.locator('#devicesTableBody > tr').count(), DEVICES.length);
+  });
+});
+
+describe('row stripe', () => {
+  const colours = (page) =>
+    page.$$eval('#devicesTableBody > tr:not(.details-row)', (rows) =>
+      rows.map((row) => `${row.dataset.id}:${getComputedStyle(row).backgroundColor}`),
+    );
+
+  test('every second row, the details row counted; tints win', async () => {
+    const devices = DEVICES.map((d) =>
+      // Due today: soon, tinted.
+      d.id === 4 ? { ...d, installDate: '2023-06-10' } : d,
+    );
+    const page = await browser.newPage({ store: store(devices), now: NOW });
+    assert.deepEqual(await colours(page), [
+      `1:${PLAIN}`,
+      `2:${STRIPE}`,
+      `3:${PLAIN}`,
+      `4:${SOON_TINT}`,
+      `5:${PLAIN}`,
+      `6:${STRIPE}`,
+    ]);
+
+    // Open under row 2: it is the third row, rows below it swap.
+    await page.click('#devicesTableBody tr[data-id="2"] [data-action="details"]');
+    assert.deepEqual(await colours(page), [
+      `1:${PLAIN}`,
+      `2:${STRIPE}`,
+      `3:${STRIPE}`,
+      `4:${SOON_TINT}`,
+      `5:${STRIPE}`,
+      `6:${PLAIN}`,
+    ]);
+    // Moving it below row 5 swaps only row 6.
+    await page.click('#devicesTableBody tr[data-id="5"] [data-action="details"]');
+    assert.deepEqual(await colours(page), [
+      `1:${PLAIN}`,
+      `2:${STRIPE}`,
+      `3:${PLAIN}`,
+      `4:${SOON_TINT}`,
+      `5:${PLAIN}`,
+      `6:${PLAIN}`,
+    ]);
+    await page.click('#devicesTableBody tr[data-id="5"] [data-action="details"]');
+    assert.equal((await colours(page))[5], `6:${STRIPE}`);
+
+    // Rows taken out by the search move the stripe of the rows after them.
+    await setControls(page, { search: 'nowak' });
+    assert.deepEqual(await colours(page), [`2:${PLAIN}`, `4:${SOON_TINT}`, `6:${PLAIN}`]);
+  });
+});
+
+describe('columns', () => {
+  const LONG_EMAIL = 'biuro.obslugi.klienta.serwisowego@przedsiebiorstwo-klimatyzacyjne.pl';
+
+  const geometry = (page) =>
+    page.evaluate(() => {
+      const scroller = document.querySelector('.table-scroll');
+      const header = [...document.querySelectorAll('thead th')];
+      const rows = [...document.getElementById('devicesTableBody').rows];
+      return {
+        headerLefts: header.map((th) => Math.round(th.getBoundingClientRect().left)),
+        rowLefts: rows.map((row) =>
+          [...row.cells].map((td) => Math.round(td.getBoundingClientRect().left)),
+        ),
+        // Rows (and so their backgrounds) reach as far as their last cell.
+        rowsShortOfCells: [header[0].parentElement, ...rows].filter(
+          (row) =>
+            row.lastElementChild.getBoundingClientRect().right >
+            row.getBoundingClientRect().right + 0.5,
+        ).length,
+        overflowingCells: rows.flatMap((row) =>
+          [...row.cells].filter((td) => td.scrollWidth > td.clientWidth).map((td) => td.innerText),
+        ),
+        scrollsSideways: scroller.scrollWidth > scroller.clientWidth,
+      };
+    });
+
+  for (const [width, sideways] of [
+    [1200, false],
+    [700, true],
+  ]) {
+    test(`line up under their headings at ${width} px, long words kept inside`, async () => {
+      const clients = [{ ...CLIENTS[0], email: LONG_EMAIL }, CLIENTS[1]];
+      const page = await browser.newPage({
+        store: store(DEVICES.slice(0, 3), clients),
+        now: NOW,
+        viewport: { width, height: 900 },
+      });
+      const look = await geometry(page);
+      for (const lefts of look.rowLefts) assert.deepEqual(lefts, look.headerLefts);
+      assert.equal(look.rowsShortOfCells, 0);
+      assert.deepEqual(look.overflowingCells, []);
+      assert.equal(look.scrollsSideways, sideways);
+    });
+  }
+});
