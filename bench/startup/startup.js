@@ -55,26 +55,52 @@ function pssKb(pids) {
   return total;
 }
 
-/** Starts `program`, waits for its ready line, reads its memory, closes it. */
+/**
+ * Starts `program`, waits for its ready line, reads its memory, closes it. Both speak
+ * newline-delimited JSON on stdout; the host also answers commands (tests/README.md).
+ */
 async function measure(program, home, display) {
   const env = hostEnvironment(home, display);
   const started = performance.now();
   const child = spawn(program, [], { env, stdio: ['pipe', 'pipe', 'ignore'] });
   const exited = new Promise((resolve) => child.once('exit', resolve));
-  await new Promise((resolve, reject) => {
-    let text = '';
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      if (text.includes('"event":"ready"')) resolve();
-    });
-    exited.then((code) => reject(new Error(`${program} ended (${code}) before it was ready`)));
+  const lines = [];
+  let waiting = null;
+  let text = '';
+  child.stdout.on('data', (chunk) => {
+    text += chunk;
+    let newline;
+    while ((newline = text.indexOf('\n')) >= 0) {
+      lines.push(JSON.parse(text.slice(0, newline)));
+      text = text.slice(newline + 1);
+      waiting?.();
+    }
   });
+  const nextLine = (test) =>
+    new Promise((resolve, reject) => {
+      const look = () => {
+        const found = lines.find(test);
+        if (found) resolve(found);
+      };
+      waiting = look;
+      look();
+      exited.then((code) => reject(new Error(`${program} ended (${code}) too early`)));
+    });
+
+  await nextLine((line) => line.event === 'ready');
   const timeMs = performance.now() - started;
+  let pageMs = null;
+  if (program === PROGRAMS.host) {
+    // The page's own share: from its navigation to its load event.
+    const script = "return performance.getEntriesByType('navigation')[0].loadEventEnd;";
+    child.stdin.write(JSON.stringify({ id: 1, cmd: 'eval', script }) + '\n');
+    pageMs = (await nextLine((line) => line.id === 1)).value;
+  }
   await new Promise((resolve) => setTimeout(resolve, SETTLE_MS));
   const memoryKb = pssKb(processTree(child.pid));
-  child.stdin.end('{"id":1,"cmd":"close"}\n');
+  child.stdin.end('{"id":2,"cmd":"close"}\n');
   await exited;
-  return { timeMs, memoryKb };
+  return { timeMs, memoryKb, pageMs };
 }
 
 const median = (values) => {
@@ -113,6 +139,10 @@ try {
   console.log(`${RUNS} runs each, medians; load average ${loadavg()[0].toFixed(2)}`);
   report("start-up time (to the page's load event)", time('host'), time('bare'), 'ms', TARGET.time);
   report('memory (PSS of all processes)', memory('host'), memory('bare'), 'MB', TARGET.memory);
+  const page = median(results.host.map((r) => r.pageMs));
+  console.log(
+    `of the host's start-up time, the page's own (navigation to load event): ${page.toFixed(0)} ms`,
+  );
 } finally {
   await xvfb.stop();
 }
