@@ -199,11 +199,8 @@ describe('columns', () => {
       };
     });
 
-  for (const [width, sideways] of [
-    [1200, false],
-    [700, true],
-  ]) {
-    test(`line up under their headings at ${width} px, long words kept inside`, async () => {
+  for (const width of [1200, 800, 700]) {
+    test(`line up under their headings at ${width} px, long words kept inside, no sideways scroll`, async () => {
       const clients = [{ ...CLIENTS[0], email: LONG_EMAIL }, CLIENTS[1]];
       const page = await browser.newPage({
         store: store(DEVICES.slice(0, 3), clients),
@@ -214,7 +211,7 @@ describe('columns', () => {
       for (const lefts of look.rowLefts) assert.deepEqual(lefts, look.headerLefts);
       assert.equal(look.rowsShortOfCells, 0);
       assert.deepEqual(look.overflowingCells, []);
-      assert.equal(look.scrollsSideways, sideways);
+      assert.equal(look.scrollsSideways, false);
     });
   }
 });

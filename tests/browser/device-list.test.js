@@ -407,10 +407,17 @@ describe('actions', () => {
     for (const [action, expected] of table) {
       await page.evaluate(() => (window.__calls = []));
       await box.locator(`button[data-action="${action}"]`).click();
-      await page.waitForFunction(() => window.__calls.length > 0);
-      // a moment for a second (wrong) call through the dispatch to show up
-      await page.waitForTimeout(30);
-      assert.deepEqual(await calls(page), [{ ...expected, deviceId: 301 }], action);
+      // A second (wrong) call through the dispatch would come before the next click's call.
+      const next = action === 'history' ? 'edit' : 'history';
+      await box.locator(`button[data-action="${next}"]`).click();
+      await page.waitForFunction(() => window.__calls.length > 1);
+      const [first, ...rest] = await calls(page);
+      assert.deepEqual(first, { ...expected, deviceId: 301 }, action);
+      assert.deepEqual(
+        rest.map((call) => call.name),
+        [next === 'edit' ? 'startEditDevice' : 'showServiceHistory'],
+        action,
+      );
     }
     assert.deepEqual(page.errors, []);
   });
@@ -422,12 +429,21 @@ describe('actions', () => {
     await page.evaluate(() => {
       document.querySelector('[data-action="print-report"]').removeAttribute('data-report-id');
     });
+    // Each check ends with a click that does call, which comes after any wrong call.
+    const callsAfter = async (action, count) => {
+      await page.click(`tr.details-row [data-action="${action}"]`);
+      await page.waitForFunction((n) => (window.__calls ?? []).length >= n, count);
+      return (await calls(page)).map((call) => call.name);
+    };
     await page.click('tr.details-row [data-action="print-report"]');
+    assert.deepEqual(await callsAfter('history', 1), ['showServiceHistory']);
+
+    const stored = (await readStore(page))[DEVICES_KEY];
     await page.evaluate((key) => localStorage.setItem(key, '[]'), DEVICES_KEY);
     await page.click('tr.details-row [data-action="edit"]');
     await page.click('tr.details-row [data-action="history"]');
-    await page.waitForTimeout(50);
-    assert.deepEqual(await calls(page), []);
+    await page.evaluate(([key, value]) => localStorage.setItem(key, value), [DEVICES_KEY, stored]);
+    assert.deepEqual(await callsAfter('email', 2), ['showServiceHistory', 'sendReminderEmail']);
   });
 
   test('deleting a unit asks first; "no" keeps it, "yes" removes it and redraws', async () => {
@@ -466,5 +482,113 @@ describe('actions', () => {
     await page.click('tr.details-row [data-action="delete-device"]');
     await page.waitForFunction((text) => document.body.innerText.includes(text), NO_DEVICES);
     assert.equal((await readStore(page))[DEVICES_KEY], '[]');
+  });
+});
+
+describe('every listed row is there for every reader', () => {
+  const UNITS = 40;
+  const units = Array.from({ length: UNITS }, (_, i) =>
+    device(400 + i, {
+      clientId: ANNA.id,
+      warrantyYears: '2',
+      reports: [{ id: 4000 + i, inspectionDate: '2024-01-15', type: 'install' }],
+    }),
+  );
+  const store = {
+    [CLIENTS_KEY]: JSON.stringify([ANNA]),
+    [DEVICES_KEY]: JSON.stringify(units),
+  };
+  const LAST = String(400 + UNITS - 1);
+  const scrolled = (page) =>
+    page.$eval('.table-scroll', (scroller) => [scroller.scrollTop, scroller.scrollLeft]);
+
+  test('the last row and its details row are complete without scrolling', async () => {
+    const page = await browser.newPage({ store, now: NOW });
+    const last = page.locator(`#devicesTableBody tr[data-id="${LAST}"]:not(.details-row)`);
+    assert.ok(
+      await last.evaluate(
+        (row) =>
+          row.getBoundingClientRect().top >
+          row.closest('.table-scroll').getBoundingClientRect().bottom,
+      ),
+      'the row starts out of view',
+    );
+    // A click that scrolls nothing, as from the keyboard.
+    await detailsButton(page, LAST).dispatchEvent('click');
+    await page.locator('tr.details-row').waitFor({ state: 'attached' });
+    assert.deepEqual(await scrolled(page), [0, 0]);
+
+    const cells = [
+      'Anna Kowalska',
+      'ul. Leśna 5, Kraków',
+      '600 100 200\nanna@example.pl',
+      `Model ${LAST}\nSN wew: IN-${LAST}\nSN zew: OUT-${LAST}`,
+      '2024-01-15',
+      '12 mies.',
+      '2026-01-15\nNA GWARANCJI',
+      '2025-01-15',
+      'OK',
+      'Szczegóły',
+    ];
+    assert.deepEqual(await last.locator('td').allInnerTexts(), cells);
+    const details = page.locator('tr.details-row');
+    assert.equal(
+      await details.innerText(),
+      [
+        `Anna Kowalska – Model ${LAST}`,
+        'ul. Leśna 5, Kraków',
+        'Montaż: 2024-01-15',
+        'Ostatni serwis: -',
+        'Następny serwis: 2025-01-15',
+        ...['Edytuj', 'Przegląd', 'Naprawa / uzupełnienie czynnika', 'Historia serwisów'],
+        ...['E-mail', 'Usuń klimatyzację', 'Poprzednie raporty:'],
+        '2024-01-15 (montaż) PodglądDrukujEdytujUsuń',
+      ].join('\n'),
+    );
+
+    // The same through the accessibility tree: a table with its headings, rows and cells.
+    const table = page.getByRole('table');
+    assert.equal(await table.getByRole('columnheader').count(), 10);
+    const row = table.getByRole('row', { name: new RegExp(`SN wew: IN-${LAST} `) });
+    assert.deepEqual(await row.getByRole('cell').allInnerTexts(), cells);
+    const snapshot = await row.ariaSnapshot();
+    for (const text of ['Anna Kowalska', `SN zew: OUT-${LAST}`, 'NA GWARANCJI', 'OK']) {
+      assert.ok(snapshot.includes(text), `${text} in ${snapshot}`);
+    }
+    const detailsRow = table.getByRole('row', {
+      name: new RegExp(`Anna Kowalska – Model ${LAST}`),
+    });
+    const named = (name) => detailsRow.getByRole('button', { name, exact: true }).count();
+    for (const [name, count] of [
+      ['Edytuj', 2], // the unit's and the report's
+      ['Historia serwisów', 1],
+      ['E-mail', 1],
+      ['Usuń klimatyzację', 1],
+      ['Podgląd', 1],
+    ]) {
+      assert.equal(await named(name), count, name);
+    }
+    assert.match(await detailsRow.ariaSnapshot(), /- button "Naprawa \/ uzupełnienie czynnika"/);
+    assert.deepEqual(await scrolled(page), [0, 0]);
+  });
+
+  test('at the default 800 × 600 window every "Szczegóły" is in view sideways and clickable', async () => {
+    const page = await browser.newPage({ store, now: NOW, viewport: { width: 800, height: 600 } });
+    const look = await page.$eval('.table-scroll', (scroller) => {
+      const area = scroller.getBoundingClientRect();
+      const visibleRight = area.left + scroller.clientWidth;
+      return {
+        sideways: scroller.scrollWidth > scroller.clientWidth,
+        outside: [...scroller.querySelectorAll('[data-action="details"]')].filter((button) => {
+          const box = button.getBoundingClientRect();
+          return box.left < area.left || box.right > visibleRight;
+        }).length,
+      };
+    });
+    assert.deepEqual(look, { sideways: false, outside: 0 });
+
+    await detailsButton(page, LAST).click();
+    await page.locator(`tr.details-row[data-id="${LAST}"]`).waitFor();
+    assert.equal((await scrolled(page))[1], 0);
   });
 });

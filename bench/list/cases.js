@@ -1,0 +1,79 @@
+// The user actions the list benchmarks time, run inside the page. Self-contained
+// (no imports, nothing from outside the function) so that a driver can hand
+// runCase to the page as it is, or the page can import this file.
+
+/** What each case does; every one starts from the whole list with no search. */
+export const CASES = {
+  'search keystroke': 'typing "k" into the empty search: every unit still matches',
+  'search narrows': 'typing "o" after "k": about two units in seven stay',
+  'search widens': 'deleting the "o" of "ko": the other units come back',
+  'status filter': 'switching the status filter to "Za niedługo"',
+  'every row new': 'drawing the whole list after every client was renamed',
+  'open details row': 'a click on "Szczegóły" of a row in the middle of the list',
+  'close details row': 'the same click again, closing that details row',
+};
+
+/**
+ * Runs in the page: prepares a case untimed and lets the page settle, then
+ * performs its user action. Resolves to the handler's time and the time until
+ * the next frame was painted.
+ */
+export async function runCase({ name, run }) {
+  const filter = document.getElementById('statusFilter');
+  const search = document.getElementById('searchClient');
+  const body = document.getElementById('devicesTableBody');
+  const setField = (field, value, event) => {
+    field.value = value;
+    field.dispatchEvent(new Event(event));
+  };
+  const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+  const framePainted = () =>
+    new Promise((resolve) =>
+      requestAnimationFrame(() => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve(performance.now());
+        channel.port2.postMessage(null);
+      }),
+    );
+
+  setField(filter, 'all', 'change');
+  setField(search, '', 'input');
+  let act;
+  if (name === 'search keystroke') {
+    act = () => setField(search, 'k', 'input');
+  } else if (name === 'search narrows') {
+    setField(search, 'k', 'input');
+    act = () => setField(search, 'ko', 'input');
+  } else if (name === 'search widens') {
+    setField(search, 'k', 'input');
+    setField(search, 'ko', 'input');
+    act = () => setField(search, 'k', 'input');
+  } else if (name === 'status filter') {
+    act = () => setField(filter, 'soon', 'change');
+  } else if (name === 'every row new') {
+    const key = 'serwis_klienci_v1';
+    const clients = JSON.parse(localStorage.getItem(key));
+    for (const client of clients) client.name = `${client.name.split(' #')[0]} #${run}`;
+    localStorage.setItem(key, JSON.stringify(clients));
+    act = () => setField(filter, 'all', 'change');
+  } else {
+    const buttons = body.querySelectorAll('[data-action="details"]');
+    const button = buttons[Math.floor(buttons.length / 2)];
+    if (name === 'close details row') button.click();
+    act = () => button.click();
+  }
+  await nextFrame();
+  await nextFrame();
+  // Out of the frame's callbacks, so the action waits for the next frame as a user's would.
+  await new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  });
+
+  const painted = framePainted();
+  const start = performance.now();
+  act();
+  const handled = performance.now();
+  return { script: handled - start, total: (await painted) - start };
+}

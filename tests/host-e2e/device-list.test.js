@@ -1,0 +1,83 @@
+// The device list in the real program: a row far below the list's visible part
+// is as much there as the first one, for anything that reads the page.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { startHost } from '../support/host.js';
+
+const UNITS = 40;
+const clients = [
+  { id: 1, name: 'Anna Kowalska', address: 'ul. Leśna 5, Kraków', phone: '600 100 200' },
+];
+const devices = Array.from({ length: UNITS }, (_, i) => ({
+  id: 700 + i,
+  clientId: 1,
+  model: `Model ${i}`,
+  indoorSerial: `IN-${i}`,
+  installDate: '2024-01-15',
+  intervalYears: '12',
+  warrantyYears: '2',
+  serviceHistory: [],
+  reports: [{ id: 9000 + i, inspectionDate: '2024-01-15', type: 'install' }],
+}));
+const ACTIONS = [
+  'Edytuj',
+  'Przegląd',
+  'Naprawa / uzupełnienie czynnika',
+  'Historia serwisów',
+  'E-mail',
+  'Usuń klimatyzację',
+];
+
+let host;
+before(async () => {
+  host = await startHost();
+  const reloaded = host.nextEvent('ready');
+  await host.eval(`
+    localStorage.clear();
+    localStorage.setItem('serwis_klienci_v1', ${JSON.stringify(JSON.stringify(clients))});
+    localStorage.setItem('serwis_urzadzen_lista_v1', ${JSON.stringify(JSON.stringify(devices))});
+    setTimeout(() => location.reload(), 0);
+  `);
+  await reloaded;
+});
+after(() => host.kill());
+
+test('the details of a row out of view have their buttons, named and rendered, at once', async () => {
+  const seen = await host.eval(`
+    const body = document.getElementById('devicesTableBody');
+    const scroller = body.closest('.table-scroll');
+    const last = body.rows[body.rows.length - 1];
+    // A click as the keyboard gives it: nothing scrolls the row into view.
+    last.querySelector('[data-action="details"]').click();
+    const details = last.nextElementSibling;
+    const buttons = [...details.querySelectorAll('button')];
+    return {
+      outOfView: last.getBoundingClientRect().top > scroller.getBoundingClientRect().bottom,
+      scrolled: [scroller.scrollTop, scroller.scrollLeft],
+      detailsRow: [details.className, details.dataset.id],
+      cells: [...last.cells].map((cell) => cell.innerText.trim()),
+      // A button's name is its rendered text; rendered means it has boxes and is not hidden.
+      buttons: buttons.map((button) => [
+        button.innerText,
+        button.type,
+        button.checkVisibility({ visibilityProperty: true, contentVisibilityAuto: true }),
+        button.getClientRects().length > 0,
+      ]),
+    };
+  `);
+  assert.equal(seen.outOfView, true);
+  assert.deepEqual(seen.scrolled, [0, 0]);
+  assert.deepEqual(seen.detailsRow, ['details-row', String(700 + UNITS - 1)]);
+  assert.deepEqual(seen.cells.slice(0, 4), [
+    'Anna Kowalska',
+    'ul. Leśna 5, Kraków',
+    '600 100 200',
+    `Model ${UNITS - 1}\nSN wew: IN-${UNITS - 1}`,
+  ]);
+  assert.equal(seen.cells[9], 'Szczegóły');
+  const reportButtons = ['Podgląd', 'Drukuj', 'Edytuj', 'Usuń'];
+  assert.deepEqual(
+    seen.buttons,
+    [...ACTIONS, ...reportButtons].map((name) => [name, 'button', true, true]),
+  );
+});
