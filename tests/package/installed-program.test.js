@@ -22,19 +22,19 @@ const PAGE_BACKGROUND = 'f3f4f6'; // the page's own background (style.css)
 const START_TIMEOUT_MS = 60_000;
 
 let root;
-const homes = [];
+const folders = []; // removed at the end
 
 before(async () => {
   root = mkdtempSync(join(tmpdir(), 'vendrilo-root-'));
   await run('dpkg-deb', ['-x', DEB, root]);
 });
 after(() => {
-  for (const folder of [root, ...homes]) rmSync(folder, { recursive: true, force: true });
+  for (const folder of [root, ...folders]) rmSync(folder, { recursive: true, force: true });
 });
 
 function home() {
-  homes.push(makeHome());
-  return homes.at(-1);
+  folders.push(makeHome());
+  return folders.at(-1);
 }
 
 test('the package installs the stripped program, its menu entry, icons and metadata', async () => {
@@ -88,43 +88,44 @@ test('without a display the installed program ends with 101', async () => {
 
 test('under Xvfb the installed program opens its window with the page', async (t) => {
   const frameBuffer = mkdtempSync(join(tmpdir(), 'vendrilo-screen-'));
-  homes.push(frameBuffer);
+  folders.push(frameBuffer);
   const xvfb = await startXvfb({ frameBufferDir: frameBuffer });
-  t.after(() => xvfb.stop());
   const env = hostEnvironment(home(), xvfb.display);
   const program = spawn(join(root, PROGRAM), [], { env, stdio: ['ignore', 'ignore', 'pipe'] });
   let errors = '';
   program.stderr.on('data', (chunk) => (errors += chunk));
-  const exited = new Promise((resolve) => program.once('exit', resolve));
+  const exited = new Promise((resolve) => {
+    program.once('exit', (code, signal) => resolve(code ?? signal));
+    program.once('error', (error) => resolve(error.message));
+  });
   t.after(async () => {
     if (program.exitCode === null && program.signalCode === null) program.kill('SIGTERM');
     await exited;
+    await xvfb.stop();
   });
+  const gone = exited.then((status) => {
+    throw new Error(`the program ended (${status}); stderr:\n${errors}`);
+  });
+  const shown = (check, what) => Promise.race([gone, waitFor(check, what, START_TIMEOUT_MS)]);
   const xdotool = async (...args) =>
     (await run('xdotool', args, { env }).catch(() => ({ stdout: '' }))).stdout.trim();
-  const gone = exited.then((code) => {
-    throw new Error(`the program ended (${code}); stderr:\n${errors}`);
-  });
-  const started = async (check, what) =>
-    Promise.race([gone, waitFor(check, what, START_TIMEOUT_MS)]);
 
   // The window carries the identifier as its class, which the menu entry names.
-  const window = await started(
+  const window = await shown(
     async () => (await xdotool('search', '--onlyvisible', '--class', `^${ID}$`)).split('\n')[0],
     'the program window',
   );
   assert.equal(await xdotool('getwindowname', window), 'vendrilo-serwis');
-  const geometry = Object.fromEntries(
+  const area = Object.fromEntries(
     (await xdotool('getwindowgeometry', '--shell', window))
       .split('\n')
       .map((line) => line.split('='))
       .map(([name, value]) => [name.toLowerCase(), Number(value)]),
   );
-  // Blank while the web view starts; the page brings its background and text.
-  const colours = await started(() => {
-    const counts = screenColours(join(frameBuffer, 'Xvfb_screen0'), geometry);
-    return counts.has(PAGE_BACKGROUND) && counts.size > 50 && counts;
-  }, 'the page on the screen');
-  assert.ok(colours.size > 50);
+  // The window is one colour until the page is drawn with its background and text.
+  await shown(() => {
+    const colours = screenColours(join(frameBuffer, 'Xvfb_screen0'), area);
+    return colours.has(PAGE_BACKGROUND) && colours.size > 50;
+  }, 'the page in the window');
   assert.ok(existsSync(join(env.XDG_DATA_HOME, ID)), 'the web storage lives in the data folder');
 });
