@@ -4,9 +4,10 @@
 
 namespace vendrilo {
 
-// The program's identity, compiled in.
+// The program's identity, compiled in. The version is the project's (CMakeLists.txt), which
+// the package and package.json carry as well.
 inline constexpr std::string_view kProductName = "vendrilo-serwis";
-inline constexpr std::string_view kVersion = "0.1.0";
+inline constexpr std::string_view kVersion = VENDRILO_VERSION;
 inline constexpr std::string_view kIdentifier = "plselvork.vendrilo";
 
 // The page's origin. Web storage belongs to it, so it must never change from one

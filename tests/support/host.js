@@ -8,7 +8,7 @@ import { fileURLToPath } from 'node:url';
 import { startXvfb } from './xvfb.js';
 
 const REPO = fileURLToPath(new URL('../../', import.meta.url));
-const BUILD_DIR = process.env.VENDRILO_BUILD_DIR ?? join(REPO, 'build');
+export const BUILD_DIR = process.env.VENDRILO_BUILD_DIR ?? join(REPO, 'build');
 export const TEST_HOST = join(BUILD_DIR, 'tests/harness/vendrilo-serwis-test-host');
 
 const READY_TIMEOUT_MS = 60_000;

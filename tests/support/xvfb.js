@@ -3,14 +3,16 @@ import { spawn } from 'node:child_process';
 
 /**
  * Starts Xvfb on a free display number (it picks one and reports it on a pipe).
+ * With `frameBufferDir`, the screen's pixels are readable there as the file Xvfb_screen0
+ * (see tests/support/screen.js).
  * @returns {Promise<{ display: string, stop: () => Promise<void> }>}
  */
-export async function startXvfb({ width = 1280, height = 1024 } = {}) {
-  const server = spawn(
-    'Xvfb',
-    ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp', '-noreset'],
-    { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] },
-  );
+export async function startXvfb({ width = 1280, height = 1024, frameBufferDir } = {}) {
+  const args = ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`];
+  if (frameBufferDir) args.push('-fbdir', frameBufferDir);
+  const server = spawn('Xvfb', [...args, '-nolisten', 'tcp', '-noreset'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+  });
   let errors = '';
   server.stderr.on('data', (chunk) => (errors += chunk));
   const exited = new Promise((resolve) => server.once('exit', resolve));
