@@ -1,9 +1,9 @@
-#include "random_bytes.hpp"
-
 #include <sys/random.h>
 
 #include <cerrno>
 #include <system_error>
+
+#include "random_bytes.hpp"
 
 namespace vendrilo {
 

@@ -1,6 +1,6 @@
-#include "random_bytes.hpp"
-
 #include <windows.h>
+
+#include "random_bytes.hpp"
 // After windows.h, which it needs.
 #include <bcrypt.h>
 
@@ -17,8 +17,7 @@ void fillRandomBytes(std::span<std::uint8_t> out) {
     const NTSTATUS status =
         ::BCryptGenRandom(nullptr, next, chunk, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
     if (status < 0) {
-      throw std::system_error(static_cast<int>(status), std::system_category(),
-                              "BCryptGenRandom");
+      throw std::system_error(static_cast<int>(status), std::system_category(), "BCryptGenRandom");
     }
     next += chunk;
     left -= chunk;
