@@ -1,14 +1,10 @@
 #include "bridge_dispatch.hpp"
 
-#include <sys/random.h>
-
-#include <array>
-#include <cerrno>
 #include <stdexcept>
-#include <system_error>
 #include <utility>
 
 #include "base64.hpp"
+#include "random_bytes.hpp"
 
 namespace vendrilo {
 namespace {
@@ -135,25 +131,6 @@ void BridgeDispatch::dispatch(std::string_view message, const CallSource& source
   reply(BridgeReply::failure("operation not supported: " + *op));
 }
 
-std::string makeBridgeToken() {
-  std::array<unsigned char, 32> random{};
-  std::size_t filled = 0;
-  while (filled < random.size()) {
-    const auto n = ::getrandom(random.data() + filled, random.size() - filled, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::system_error(errno, std::generic_category(), "getrandom");
-    }
-    filled += static_cast<std::size_t>(n);
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string token;
-  token.reserve(random.size() * 2);
-  for (const auto byte : random) {
-    token += kHex[byte >> 4];
-    token += kHex[byte & 0xf];
-  }
-  return token;
-}
+std::string makeBridgeToken() { return randomHex(32); }
 
 }  // namespace vendrilo

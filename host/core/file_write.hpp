@@ -1,7 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,11 +12,18 @@
 
 namespace vendrilo {
 
+#ifdef _WIN32
+using NativeFile = void*;  // HANDLE
+#else
+using NativeFile = int;  // file descriptor
+#endif
+
 // The system calls through which the bytes reach the disk; tests swap them to make a
-// write fail part-way.
+// write fail part-way. Both fail as the system call does: write with -1 and sync with
+// non-zero, the cause in errno (POSIX) or GetLastError (Windows).
 struct FileWriteIo {
-  std::function<ssize_t(int fd, const void* data, std::size_t size)> write;
-  std::function<int(int fd)> sync;
+  std::function<std::ptrdiff_t(NativeFile file, const void* data, std::size_t size)> write;
+  std::function<int(NativeFile file)> sync;
 
   static FileWriteIo system();
 };
@@ -32,8 +38,8 @@ struct FileWriteResult {
 //
 // The new content goes to a temporary file in the same folder, is flushed to disk and
 // then renamed over the target, so a failure part-way leaves an existing file whole.
-// A symlink as the target is refused; an existing target that cannot be opened for
-// writing fails as it would when opened in place.
+// A symlink (or any reparse point) as the target is refused; an existing target that
+// cannot be opened for writing fails as it would when opened in place.
 FileWriteResult writeFile(const WritePermission& permission, std::optional<std::string_view> path,
                           std::span<const std::uint8_t> bytes,
                           const FileWriteIo& io = FileWriteIo::system());

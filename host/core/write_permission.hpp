@@ -12,7 +12,7 @@ namespace vendrilo {
 // the plain name of the file directly inside it.
 struct WriteTarget {
   std::string folder;  // canonical path of the granted folder
-  std::string name;    // one path segment: no separator, no NUL, not "." or ".."
+  std::string name;    // one plain file name: no separator, no NUL, not "." or ".."
 };
 
 // The folders the user chose in the folder picker during this run. Each one makes the
@@ -28,7 +28,9 @@ class WritePermission {
   // The target for `path` when the path names a file directly inside a granted folder;
   // nothing otherwise. The path must be absolute, hold no NUL and no ".." segment, and
   // its folder part must be the granted folder as chosen (or its canonical form) and
-  // still lead there. A symlink as the target itself is refused when the file is opened.
+  // still lead there. On Windows folder names compare case-insensitively, and names
+  // that Windows would not write as given (devices, streams, a trailing dot or space)
+  // are refused. A symlink as the target itself is refused when the file is opened.
   [[nodiscard]] std::optional<WriteTarget> resolve(std::string_view path) const;
 
   [[nodiscard]] bool empty() const;
@@ -41,8 +43,5 @@ class WritePermission {
   mutable std::mutex mutex_;
   std::vector<Grant> grants_;
 };
-
-// "/a//b/./c/" -> "/a/b/c"; keeps ".." segments (callers refuse those).
-std::string normalisePathText(std::string_view path);
 
 }  // namespace vendrilo

@@ -1,25 +1,26 @@
 #include "file_write.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "temp_folder.hpp"
+#include "test_system.hpp"
 #include "write_permission.hpp"
 
 namespace vendrilo {
 namespace {
 
 namespace fs = std::filesystem;
+using test_system::Failure;
 
 std::span<const std::uint8_t> bytesOf(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -27,24 +28,11 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 
 std::vector<std::string> namesIn(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// Sets or clears the immutable attribute; false where the file system or the process
-// cannot (then the test that needs it is skipped).
-bool setImmutable(const fs::path& path, bool on) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  if (done) {
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  }
-  ::close(fd);
-  return done;
 }
 
 class FileWrite : public ::testing::Test {
@@ -54,8 +42,6 @@ class FileWrite : public ::testing::Test {
     fs::create_directories(root.path() / "chosen-sibling");
     fs::create_directories(root.path() / "elsewhere");
     writeAll(root.path() / "elsewhere" / "victim", "victim");
-    fs::create_symlink(root.path() / "elsewhere" / "victim", chosen / "target-link");
-    fs::create_symlink(chosen, root.path() / "link");
     ASSERT_TRUE(permission.addFolder(chosen.string()));
   }
 
@@ -85,8 +71,6 @@ TEST_F(FileWrite, ChecksTheRealLocationOfEveryPath) {
       {c + "/sub/kopia.json", "forbidden path: " + c + "/sub/kopia.json"},
       {c + "/sub/../kopia.json", "forbidden path: " + c + "/sub/../kopia.json"},
       {c + "/../elsewhere/kopia.json", "forbidden path: " + c + "/../elsewhere/kopia.json"},
-      {c + "/target-link", "forbidden path: " + c + "/target-link"},
-      {r + "/link/kopia.json", "forbidden path: " + r + "/link/kopia.json"},
       {r + "/chosen-sibling/kopia.json", "forbidden path: " + r + "/chosen-sibling/kopia.json"},
       {r + "/elsewhere/kopia.json", "forbidden path: " + r + "/elsewhere/kopia.json"},
       {c, "forbidden path: " + c},
@@ -112,7 +96,21 @@ TEST_F(FileWrite, ChecksTheRealLocationOfEveryPath) {
   EXPECT_TRUE(fs::is_empty(chosen / "sub"));
   EXPECT_TRUE(fs::is_empty(root.path() / "chosen-sibling"));
   EXPECT_EQ(namesIn(chosen), (std::vector<std::string>{"dot-segment.json", "double-slash.json",
-                                                       "kopia.json", "sub", "target-link"}));
+                                                       "kopia.json", "sub"}));
+}
+
+TEST_F(FileWrite, RefusesALinkAsTheTargetOrAsTheFolder) {
+  if (const auto why = test_system::whyNoSymlinks(root.path()); !why.empty()) GTEST_SKIP() << why;
+  const auto victim = root.path() / "elsewhere" / "victim";
+  fs::create_symlink(victim, chosen / "target-link");
+  fs::create_directory_symlink(chosen, root.path() / "link");
+
+  for (const auto& path : {(chosen / "target-link").string(), root / "link/kopia.json"}) {
+    EXPECT_EQ(write(path, "{}").error, "forbidden path: " + path);
+  }
+  EXPECT_EQ(readAll(victim), "victim");
+  EXPECT_EQ(namesIn(root.path() / "elsewhere"), std::vector<std::string>{"victim"});
+  EXPECT_EQ(namesIn(chosen), (std::vector<std::string>{"sub", "target-link"}));
 }
 
 TEST(WritePermission, StartsEmptyAndRefusesEveryPath) {
@@ -137,6 +135,7 @@ TEST(WritePermission, RefusesFoldersThatCannotBeChosen) {
 
 TEST(WritePermission, FollowsAChosenSymlinkOnlyWhileItLeadsToTheSameFolder) {
   TempFolder root;
+  if (const auto why = test_system::whyNoSymlinks(root.path()); !why.empty()) GTEST_SKIP() << why;
   fs::create_directories(root.path() / "a");
   fs::create_directories(root.path() / "b");
   fs::create_directory_symlink(root.path() / "a", root.path() / "link");
@@ -157,7 +156,8 @@ TEST(WritePermission, FollowsAChosenSymlinkOnlyWhileItLeadsToTheSameFolder) {
 TEST_F(FileWrite, ReplacesAnExistingFileWhole) {
   const auto target = chosen / "kopia.json";
   writeAll(target, std::string(10000, 'o'));
-  ::chmod(target.c_str(), 0640);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const auto permissions = fs::status(target).permissions();
 
   std::string content;
   for (int i = 0; i < 3 * 256 * 1024; ++i) content += static_cast<char>(i % 256);
@@ -168,16 +168,15 @@ TEST_F(FileWrite, ReplacesAnExistingFileWhole) {
   ASSERT_TRUE(write(target.string(), "").ok());
   EXPECT_EQ(readAll(target), "");
 
-  struct stat st {};
-  ASSERT_EQ(::stat(target.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(namesIn(chosen), (std::vector<std::string>{"kopia.json", "sub", "target-link"}));
+  EXPECT_EQ(fs::status(target).permissions(), permissions);
+  EXPECT_EQ(namesIn(chosen), (std::vector<std::string>{"kopia.json", "sub"}));
 }
 
 TEST_F(FileWrite, WritesEveryByteThroughShortWrites) {
-  FileWriteIo io = FileWriteIo::system();
-  io.write = [](int fd, const void* data, std::size_t size) {
-    return ::write(fd, data, std::min<std::size_t>(size, 7));
+  const auto system = FileWriteIo::system();
+  FileWriteIo io = system;
+  io.write = [system](NativeFile file, const void* data, std::size_t size) {
+    return system.write(file, data, std::min<std::size_t>(size, 7));
   };
   std::string content;
   for (int i = 0; i < 1000; ++i) content += static_cast<char>(255 - i % 256);
@@ -190,59 +189,72 @@ TEST_F(FileWrite, AFailedWriteLeavesTheOldFileWhole) {
   const auto target = chosen / "kopia.json";
   writeAll(target, "old content");
 
-  FileWriteIo failWrite = FileWriteIo::system();
+  const auto system = FileWriteIo::system();
+  FileWriteIo failWrite = system;
   int calls = 0;
-  failWrite.write = [&calls](int fd, const void* data, std::size_t size) -> ssize_t {
-    if (++calls == 1) return ::write(fd, data, std::min<std::size_t>(size, 3));
-    errno = ENOSPC;
+  failWrite.write = [&calls, system](NativeFile file, const void* data,
+                                     std::size_t size) -> std::ptrdiff_t {
+    if (++calls == 1) return system.write(file, data, std::min<std::size_t>(size, 3));
+    test_system::raise(Failure::noSpace);
     return -1;
   };
-  FileWriteIo failSync = FileWriteIo::system();
-  failSync.sync = [](int) {
-    errno = EIO;
+  FileWriteIo failSync = system;
+  failSync.sync = [](NativeFile) {
+    test_system::raise(Failure::ioError);
     return -1;
   };
 
   const std::string expectedPrefix = "failed to write bytes to file at path: " + target.string();
   EXPECT_EQ(write(target.string(), "new content", failWrite).error,
-            expectedPrefix + " with error: No space left on device");
+            expectedPrefix + " with error: " + test_system::textOf(Failure::noSpace));
   EXPECT_EQ(write(target.string(), "new content", failSync).error,
-            expectedPrefix + " with error: Input/output error");
+            expectedPrefix + " with error: " + test_system::textOf(Failure::ioError));
 
   EXPECT_EQ(readAll(target), "old content");
-  EXPECT_EQ(namesIn(chosen), (std::vector<std::string>{"kopia.json", "sub", "target-link"}));
+  EXPECT_EQ(namesIn(chosen), (std::vector<std::string>{"kopia.json", "sub"}));
 }
 
 TEST_F(FileWrite, ATargetThatCannotBeOpenedForWritingGivesTheSystemsReason) {
   const auto folderTarget = chosen / "sub";
-  EXPECT_EQ(
-      write(folderTarget.string(), "x").error,
-      "failed to open file at path: " + folderTarget.string() + " with error: Is a directory");
+  EXPECT_EQ(write(folderTarget.string(), "x").error,
+            "failed to open file at path: " + folderTarget.string() +
+                " with error: " + test_system::textOf(Failure::isFolder));
 
+  const auto readOnly = chosen / "read-only.json";
+  writeAll(readOnly, "kept");
+  if (!test_system::setUnchangeable(readOnly, true)) {
+    GTEST_SKIP() << "a file cannot be made read-only here, or the system lets this process "
+                    "write it all the same (as wine does when run by root)";
+  }
+  const auto result = write(readOnly.string(), "replaced");
+  test_system::setUnchangeable(readOnly, false);
+  EXPECT_EQ(result.error, "failed to open file at path: " + readOnly.string() +
+                              " with error: " + test_system::textOf(Failure::refused));
+  EXPECT_EQ(readAll(readOnly), "kept");
+}
+
+TEST_F(FileWrite, AFolderThatTakesNoNewFilesGivesTheSystemsReason) {
+  if (!test_system::setUnchangeable(chosen, true)) {
+    GTEST_SKIP() << "a folder cannot be made to refuse new files here (on Windows that "
+                    "takes an access rule, which wine does not enforce)";
+  }
+  const auto fresh = chosen / "fresh.json";
+  const auto result = write(fresh.string(), "x");
+  test_system::setUnchangeable(chosen, false);
+  EXPECT_EQ(result.error, "failed to open file at path: " + fresh.string() +
+                              " with error: " + test_system::textOf(Failure::refused));
+  EXPECT_FALSE(fs::exists(fresh));
+}
+
+#ifndef _WIN32
+// Windows keeps no pipes or devices in a folder; its device names are path rules.
+TEST_F(FileWrite, ASpecialFileIsNoRegularFile) {
   const auto fifo = chosen / "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(write(fifo.string(), "x").error,
             "failed to open file at path: " + fifo.string() + " with error: not a regular file");
-
-  // Permission bits do not stop root, so a read-only file is made immutable.
-  const auto readOnly = chosen / "read-only.json";
-  writeAll(readOnly, "kept");
-  if (!setImmutable(readOnly, true)) GTEST_SKIP() << "immutable attribute not available here";
-  const auto result = write(readOnly.string(), "replaced");
-  setImmutable(readOnly, false);
-  EXPECT_EQ(result.error, "failed to open file at path: " + readOnly.string() +
-                              " with error: Operation not permitted");
-  EXPECT_EQ(readAll(readOnly), "kept");
-
-  // A folder that takes no new files: the temporary file cannot be created.
-  ASSERT_TRUE(setImmutable(chosen, true));
-  const auto fresh = chosen / "fresh.json";
-  const auto freshResult = write(fresh.string(), "x");
-  setImmutable(chosen, false);
-  EXPECT_EQ(freshResult.error, "failed to open file at path: " + fresh.string() +
-                                   " with error: Operation not permitted");
-  EXPECT_FALSE(fs::exists(fresh));
 }
+#endif
 
 }  // namespace
 }  // namespace vendrilo

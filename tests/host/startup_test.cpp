@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <climits>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -13,18 +15,12 @@
 #include "identity.hpp"
 #include "platform.hpp"
 #include "service.hpp"
+#include "test_system.hpp"
 
 namespace vendrilo {
 namespace {
 
-std::size_t currentStackSize() {
-  pthread_attr_t attributes;
-  EXPECT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
-  std::size_t size = 0;
-  pthread_attr_getstacksize(&attributes, &size);
-  pthread_attr_destroy(&attributes);
-  return size;
-}
+using test_system::currentStackSize;
 
 using Log = std::vector<std::string>;
 
@@ -136,11 +132,17 @@ TEST(BigStackThread, RunsTheWorkOnAnotherThreadWithTheStackAsked) {
 }
 
 TEST(BigStackThread, ReportsAThreadThatCannotStart) {
-  bool ran = false;
-  // A stack smaller than PTHREAD_STACK_MIN is refused.
-  const std::string error = runOnThreadWithStack(1, [&] { ran = true; });
-  EXPECT_NE(error, "");
-  EXPECT_FALSE(ran);
+  // More than any system can give, and, where the system has a least stack size, less.
+  std::vector<std::size_t> stacks{std::numeric_limits<std::size_t>::max() / 2};
+#ifdef PTHREAD_STACK_MIN
+  stacks.push_back(1);
+#endif
+  for (const auto stack : stacks) {
+    bool ran = false;
+    const std::string error = runOnThreadWithStack(stack, [&] { ran = true; });
+    EXPECT_NE(error, "") << stack;
+    EXPECT_FALSE(ran) << stack;
+  }
 }
 
 TEST(BuildAppConfig, LetsEveryServiceAddItsPartOnTheConfigurationThread) {
