@@ -27,6 +27,9 @@ PermissionSet PermissionSet::forApp(std::string appOrigin) {
            ops::kRename,
            ops::kRemove,
            ops::kCreateFolder,
+           ops::kWriteSafetyCopy,
+           ops::kListSafetyCopies,
+           ops::kReadSafetyCopy,
        }) {
     granted.emplace(op);
   }

@@ -23,6 +23,11 @@ inline constexpr std::string_view kCopyFile = "fs.copyFile";
 inline constexpr std::string_view kRename = "fs.rename";
 inline constexpr std::string_view kRemove = "fs.remove";
 inline constexpr std::string_view kCreateFolder = "fs.mkdir";
+
+// The program's own safety copies, in a folder the host chooses.
+inline constexpr std::string_view kWriteSafetyCopy = "safetyCopies.write";
+inline constexpr std::string_view kListSafetyCopies = "safetyCopies.list";
+inline constexpr std::string_view kReadSafetyCopy = "safetyCopies.read";
 }  // namespace ops
 
 // Where a bridge call came from, as the platform sees it (not as the page claims it).
@@ -39,7 +44,7 @@ class PermissionSet {
                 std::set<std::string, std::less<>> ops);
 
   // The set the program ships with: window `main`, the app origin only, the three
-  // dialogs and the writing file operations.
+  // dialogs, the writing file operations and the safety copies.
   static PermissionSet forApp(std::string appOrigin);
 
   [[nodiscard]] bool allows(const CallSource& source, std::string_view op) const;

@@ -56,6 +56,10 @@ class Application {
 
   [[nodiscard]] virtual const AppConfig& config() const = 0;
 
+  // The program's own folder for this user's data, the same from version to version
+  // (the web view keeps the page's storage in it).
+  [[nodiscard]] virtual std::string dataFolder() const = 0;
+
   // Creates a window and its web view, hands the view to `beforeLoad` (scripts and
   // handlers go in there), then shows the window and loads its content.
   virtual WebView& openWindow(const WindowConfig& window,

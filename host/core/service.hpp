@@ -25,6 +25,9 @@ class Service {
   // For every web view, after it is created and before it loads its content: the place
   // to install page scripts and message handlers.
   virtual void attach(WebView& /*view*/) {}
+  // On the main thread, once the event loop has ended and before the application is
+  // destroyed: the place to finish work that answers through the application.
+  virtual void shutDown() {}
 };
 
 class ServiceRegistry {
@@ -34,6 +37,8 @@ class ServiceRegistry {
   void configureAll(AppConfig& config);
   void initAll(Application& app);
   void attachAll(WebView& view);
+  // In the reverse order of registration.
+  void shutDownAll();
 
   [[nodiscard]] std::vector<std::string_view> names() const;
 

@@ -33,6 +33,11 @@ int runHost(ServiceRegistry& services, Backend& backend, PageFileTable pageFiles
     std::string error;
     std::unique_ptr<Application> app = backend.createApplication(config, error);
     if (!app) return fail(errors, "cannot run the application", error);
+    // However the run ends, the services finish their work while the application exists.
+    struct ShutDown {
+      ServiceRegistry& services;
+      ~ShutDown() { services.shutDownAll(); }
+    } shutDown{services};
     services.initAll(*app);
     for (const auto& window : config.windows) {
       app->openWindow(window, [&](WebView& view) { services.attachAll(view); });

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "wkg_glib_ptr.hpp"
 #include "wkg_scheme.hpp"
 #include "wkg_web_view.hpp"
 
@@ -19,10 +20,7 @@ namespace {
 // A folder of the user's named after the program's identifier. It must stay the same
 // from version to version: the page's web storage lives there.
 std::string userFolder(const gchar* base, std::string_view identifier) {
-  gchar* path = g_build_filename(base, std::string(identifier).c_str(), nullptr);
-  std::string result(path);
-  g_free(path);
-  return result;
+  return takeString(g_build_filename(base, std::string(identifier).c_str(), nullptr));
 }
 
 gboolean runDispatched(gpointer work) {
@@ -35,9 +33,9 @@ void deleteDispatched(gpointer work) { delete static_cast<std::function<void()>*
 // The engine's network process is a child of ours; /proc names it (cut to 15 characters).
 std::vector<pid_t> networkProcesses() {
   std::vector<pid_t> found;
-  GDir* proc = g_dir_open("/proc", 0, nullptr);
+  const GOwned<GDir, g_dir_close> proc(g_dir_open("/proc", 0, nullptr));
   if (!proc) return found;
-  while (const char* entry = g_dir_read_name(proc)) {
+  while (const char* entry = g_dir_read_name(proc.get())) {
     const pid_t pid = static_cast<pid_t>(std::atoi(entry));
     if (pid <= 0) continue;
     gchar* stat = nullptr;
@@ -46,8 +44,7 @@ std::vector<pid_t> networkProcesses() {
       continue;
     }
     // "pid (name) state ppid ..."; the name may hold spaces and parentheses.
-    const std::string text(stat);
-    g_free(stat);
+    const std::string text = takeString(stat);
     const auto open = text.find('(');
     const auto close = text.rfind(')');
     if (open == std::string::npos || close == std::string::npos || close + 4 > text.size())
@@ -56,7 +53,6 @@ std::vector<pid_t> networkProcesses() {
     const pid_t parent = static_cast<pid_t>(std::atoi(text.c_str() + close + 4));
     if (parent == getpid() && name.starts_with("WebKitNetwork")) found.push_back(pid);
   }
-  g_dir_close(proc);
   return found;
 }
 
@@ -69,28 +65,26 @@ bool anyAlive(const std::vector<pid_t>& processes) {
 }  // namespace
 
 WkgApplication::WkgApplication(const AppConfig& config, WkgOptions options)
-    : config_(config), options_(std::move(options)) {
-  const std::string dataFolder = userFolder(g_get_user_data_dir(), config.identity.identifier);
+    : config_(config),
+      options_(std::move(options)),
+      dataFolder_(userFolder(g_get_user_data_dir(), config.identity.identifier)) {
   const std::string cacheFolder = userFolder(g_get_user_cache_dir(), config.identity.identifier);
-  dataManager_ =
-      webkit_website_data_manager_new("base-data-directory", dataFolder.c_str(),
-                                      "base-cache-directory", cacheFolder.c_str(), nullptr);
-  context_ = webkit_web_context_new_with_website_data_manager(dataManager_);
-  webkit_web_context_set_sandbox_enabled(context_, TRUE);
+  dataManager_ = GObjectPtr<WebKitWebsiteDataManager>::adopt(
+      webkit_website_data_manager_new("base-data-directory", dataFolder_.c_str(),
+                                      "base-cache-directory", cacheFolder.c_str(), nullptr));
+  context_ = GObjectPtr<WebKitWebContext>::adopt(
+      webkit_web_context_new_with_website_data_manager(dataManager_.get()));
+  webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
   // One local page: nothing to gain from a memory cache of resources.
-  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  registerPageScheme(context_, config_);
+  webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  registerPageScheme(context_.get(), config_);
 }
 
-WkgApplication::~WkgApplication() {
-  windows_.clear();
-  g_clear_object(&context_);
-  g_clear_object(&dataManager_);
-}
+WkgApplication::~WkgApplication() = default;
 
 WebView& WkgApplication::openWindow(const WindowConfig& window,
                                     const std::function<void(WebView&)>& beforeLoad) {
-  auto view = std::make_unique<WkgWebView>(config_, window, context_, options_.mailLauncher,
+  auto view = std::make_unique<WkgWebView>(config_, window, context_.get(), options_.mailLauncher,
                                            options_.pageConsoleToStderr,
                                            [this](WkgWebView& closed) { windowClosed(closed); });
   WkgWebView& opened = *view;
@@ -122,8 +116,8 @@ void WkgApplication::shutDownEngine() {
   // the program ends after it, so a quick restart never reads older data.
   const std::vector<pid_t> network = networkProcesses();
   windows_.clear();
-  g_clear_object(&context_);
-  g_clear_object(&dataManager_);
+  context_.reset();
+  dataManager_.reset();
   const gint64 deadline = g_get_monotonic_time() + kEngineShutdownTimeoutUs;
   while (anyAlive(network) && g_get_monotonic_time() < deadline) {
     while (g_main_context_iteration(nullptr, FALSE)) {

@@ -8,6 +8,7 @@
 #include "app_config.hpp"
 #include "platform.hpp"
 #include "wkg_backend.hpp"
+#include "wkg_glib_ptr.hpp"
 
 namespace vendrilo {
 
@@ -22,6 +23,7 @@ class WkgApplication final : public Application {
   ~WkgApplication() override;
 
   [[nodiscard]] const AppConfig& config() const override { return config_; }
+  [[nodiscard]] std::string dataFolder() const override { return dataFolder_; }
   WebView& openWindow(const WindowConfig& window,
                       const std::function<void(WebView&)>& beforeLoad) override;
   void dispatch(std::function<void()> work) override;
@@ -35,8 +37,10 @@ class WkgApplication final : public Application {
 
   const AppConfig& config_;
   WkgOptions options_;
-  WebKitWebsiteDataManager* dataManager_ = nullptr;
-  WebKitWebContext* context_ = nullptr;
+  std::string dataFolder_;
+  // In this order, so that the windows go before the engine they run in.
+  GObjectPtr<WebKitWebsiteDataManager> dataManager_;
+  GObjectPtr<WebKitWebContext> context_;
   std::vector<std::unique_ptr<WkgWebView>> windows_;
   int openWindows_ = 0;
 };

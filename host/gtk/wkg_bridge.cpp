@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app_config.hpp"
+#include "wkg_glib_ptr.hpp"
 
 namespace vendrilo {
 namespace {
@@ -71,10 +72,13 @@ void replaceAll(std::string& text, std::string_view placeholder, std::string_vie
   }
 }
 
+using ScriptReplyPtr = GRefPtr<WebKitScriptMessageReply, webkit_script_message_reply_ref,
+                               webkit_script_message_reply_unref>;
+
 void answer(WebKitScriptMessageReply* reply, JSCContext* context, const BridgeReply& result) {
-  JSCValue* value = jsc_value_new_string(context, result.toJson().c_str());
-  webkit_script_message_reply_return_value(reply, value);
-  g_object_unref(value);
+  const auto value =
+      GObjectPtr<JSCValue>::adopt(jsc_value_new_string(context, result.toJson().c_str()));
+  webkit_script_message_reply_return_value(reply, value.get());
 }
 
 }  // namespace
@@ -88,25 +92,24 @@ std::string bridgeStartScript(std::string_view token) {
 }
 
 WkgBridge::WkgBridge(WebView& view, PermissionSet permissions, WritePermission& writePermission,
-                     HostServices& services)
+                     HostServices services)
     : view_(view),
-      manager_(webkit_web_view_get_user_content_manager(
-          WEBKIT_WEB_VIEW(view.nativeHandle(NativeHandle::webView)))) {
+      manager_(
+          GObjectPtr<WebKitUserContentManager>::retain(webkit_web_view_get_user_content_manager(
+              WEBKIT_WEB_VIEW(view.nativeHandle(NativeHandle::webView))))) {
   const std::string token = makeBridgeToken();
   dispatch_ =
       std::make_unique<BridgeDispatch>(std::move(permissions), token, writePermission, services);
-  g_object_ref(manager_);
   const std::string signal =
       "script-message-with-reply-received::" + std::string(kBridgeHandlerName);
-  handler_ = g_signal_connect(manager_, signal.c_str(), G_CALLBACK(onMessage), this);
+  handler_ = g_signal_connect(manager_.get(), signal.c_str(), G_CALLBACK(onMessage), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(
-      manager_, std::string(kBridgeHandlerName).c_str(), nullptr);
+      manager_.get(), std::string(kBridgeHandlerName).c_str(), nullptr);
   view.addStartScript(bridgeStartScript(token));
 }
 
 WkgBridge::~WkgBridge() {
-  if (handler_) g_signal_handler_disconnect(manager_, handler_);
-  g_object_unref(manager_);
+  if (handler_) g_signal_handler_disconnect(manager_.get(), handler_);
 }
 
 gboolean WkgBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
@@ -117,9 +120,7 @@ gboolean WkgBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
     answer(reply, context, BridgeReply::failure("invalid bridge call"));
     return TRUE;
   }
-  gchar* text = jsc_value_to_string(value);
-  const std::string message(text);
-  g_free(text);
+  const std::string message = takeString(jsc_value_to_string(value));
 
   // The message says nothing trustworthy about its sender; the window is this one and
   // the origin is that of the page it shows now.
@@ -127,13 +128,11 @@ gboolean WkgBridge::onMessage(WebKitUserContentManager*, JSCValue* value,
   const gchar* uri = webView ? webkit_web_view_get_uri(webView) : nullptr;
   const CallSource source{self->view_.config().label, originOf(uri ? uri : "")};
 
-  webkit_script_message_reply_ref(reply);
-  g_object_ref(context);
-  self->dispatch_->dispatch(message, source, [reply, context](BridgeReply result) {
-    answer(reply, context, result);
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
-  });
+  // The answer may come later; both are kept until it has been given.
+  self->dispatch_->dispatch(
+      message, source,
+      [reply = ScriptReplyPtr::retain(reply), context = GObjectPtr<JSCContext>::retain(context)](
+          BridgeReply result) { answer(reply.get(), context.get(), result); });
   return TRUE;
 }
 

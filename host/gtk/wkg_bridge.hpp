@@ -8,6 +8,7 @@
 
 #include "bridge_dispatch.hpp"
 #include "platform.hpp"
+#include "wkg_glib_ptr.hpp"
 
 namespace vendrilo {
 
@@ -21,7 +22,7 @@ inline constexpr std::string_view kBridgeHandlerName = "vendriloBridge";
 class WkgBridge {
  public:
   WkgBridge(WebView& view, PermissionSet permissions, WritePermission& writePermission,
-            HostServices& services);
+            HostServices services);
   WkgBridge(const WkgBridge&) = delete;
   WkgBridge& operator=(const WkgBridge&) = delete;
   ~WkgBridge();
@@ -31,7 +32,7 @@ class WkgBridge {
                             WebKitScriptMessageReply* reply, gpointer self);
 
   WebView& view_;
-  WebKitUserContentManager* manager_;
+  GObjectPtr<WebKitUserContentManager> manager_;
   std::unique_ptr<BridgeDispatch> dispatch_;
   gulong handler_ = 0;
 };

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bridge_dispatch.hpp"
+#include "host_services.hpp"
 
 namespace vendrilo {
 

@@ -1,35 +1,36 @@
 #include "wkg_folder_picker.hpp"
 
+#include <memory>
 #include <utility>
+
+#include "wkg_glib_ptr.hpp"
 
 namespace vendrilo {
 namespace {
 
 using Done = std::function<void(std::vector<std::string>)>;
 
+void freeFileList(GSList* files) { g_slist_free_full(files, g_object_unref); }
+
 std::vector<std::string> chosenFolders(GtkFileChooser* chooser) {
   std::vector<std::string> folders;
-  GSList* files = gtk_file_chooser_get_files(chooser);
-  for (GSList* item = files; item; item = item->next) {
+  const auto files = GOwned<GSList, freeFileList>(gtk_file_chooser_get_files(chooser));
+  for (GSList* item = files.get(); item; item = item->next) {
     // Only places with a local path can be written to.
-    if (gchar* path = g_file_get_path(G_FILE(item->data))) {
-      folders.emplace_back(path);
-      g_free(path);
-    }
+    if (const GStrPtr path{g_file_get_path(G_FILE(item->data))}) folders.emplace_back(path.get());
   }
-  g_slist_free_full(files, g_object_unref);
   return folders;
 }
 
 void onResponse(GtkNativeDialog* picker, gint response, gpointer data) {
-  auto* done = static_cast<Done*>(data);
+  const std::unique_ptr<Done> done(static_cast<Done*>(data));
+  // The reference the picker was made with, given back once it has answered.
+  const auto owned = GObjectPtr<GtkNativeDialog>::adopt(picker);
   g_signal_handlers_disconnect_by_data(picker, data);
   std::vector<std::string> folders;
   if (response == GTK_RESPONSE_ACCEPT) folders = chosenFolders(GTK_FILE_CHOOSER(picker));
   gtk_native_dialog_destroy(picker);
-  g_object_unref(picker);
   (*done)(std::move(folders));
-  delete done;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "wkg_host_services.hpp"
 
-#include <glib.h>
 #include <gtk/gtk.h>
 
 #include <utility>
@@ -12,41 +11,8 @@
 #include "wkg_dialogs.hpp"
 
 namespace vendrilo {
-namespace {
 
-// Runs `work` on the main loop. GLib's default context outlives the application, so a
-// worker that finishes while the window closes never reaches a destroyed object.
-void onMainThread(std::function<void()> work) {
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>(std::move(work)),
-      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
-
-}  // namespace
-
-WkgFileService::WkgFileService() = default;
-WkgFileService::~WkgFileService() = default;
-
-void WkgFileService::configure(AppConfig& config) {
-  config.permissions = std::make_shared<const PermissionSet>(PermissionSet::forApp(config.origin));
-}
-
-void WkgFileService::write(std::string path, std::vector<std::uint8_t> bytes,
-                           std::function<void(FileWriteResult)> done) {
-  if (!pool_) pool_ = std::make_unique<WorkerPool>(2);
-  pool_->submit(
-      [this, path = std::move(path), bytes = std::move(bytes), done = std::move(done)]() mutable {
-        auto result = writeFile(permission_, path, bytes);
-        onMainThread([done = std::move(done), result = std::move(result)] { done(result); });
-      });
-}
-
-WkgDialogService::WkgDialogService(WkgFileService& files, DialogsFactory makeDialogs)
+WkgDialogService::WkgDialogService(FileService& files, DialogsFactory makeDialogs)
     : files_(files), makeDialogs_(std::move(makeDialogs)) {}
 
 WkgDialogService::~WkgDialogService() = default;
@@ -65,31 +31,13 @@ void WkgDialogService::attach(WebView& view) {
     dialogs_ =
         std::make_shared<WkgDialogs>(window, std::string(app_->config().identity.productName));
   }
-  HostServices& services = *this;
-  bridge_ = std::make_unique<WkgBridge>(view, permissions, files_.writePermission(), services);
-}
-
-void WkgDialogService::message(std::string text, std::function<void()> done) {
-  dialogs_->message(std::move(text), std::move(done));
-}
-
-void WkgDialogService::confirm(std::string text, std::function<void(bool)> done) {
-  dialogs_->confirm(std::move(text), std::move(done));
-}
-
-void WkgDialogService::pickFolder(PickFolderOptions options,
-                                  std::function<void(std::vector<std::string>)> done) {
-  dialogs_->pickFolder(std::move(options), std::move(done));
-}
-
-void WkgDialogService::writeFile(std::string path, std::vector<std::uint8_t> bytes,
-                                 std::function<void(FileWriteResult)> done) {
-  files_.write(std::move(path), std::move(bytes), std::move(done));
+  bridge_ = std::make_unique<WkgBridge>(view, permissions, files_.writePermission(),
+                                        HostServices{*dialogs_, files_});
 }
 
 void registerHostServices(ServiceRegistry& services, DialogsFactory makeDialogs) {
-  auto files = std::make_unique<WkgFileService>();
-  WkgFileService& fileService = *files;
+  auto files = std::make_unique<FileService>();
+  FileService& fileService = *files;
   services.add(std::move(files));
   services.add(std::make_unique<WkgDialogService>(fileService, std::move(makeDialogs)));
 }

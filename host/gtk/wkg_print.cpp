@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "wkg_glib_ptr.hpp"
+
 namespace vendrilo {
 
 namespace {
@@ -12,7 +14,7 @@ namespace {
 struct PrintMemory {
   PrintSettingsMap preset;
   PrintSettingsMap lastUsed;
-  GtkPageSetup* lastPageSetup = nullptr;
+  GObjectPtr<GtkPageSetup> lastPageSetup;
 };
 
 PrintMemory& memory() {
@@ -30,9 +32,11 @@ PrintSettingsMap toMap(GtkPrintSettings* settings) {
   return map;
 }
 
-GtkPrintSettings* toGtkSettings(const PrintSettingsMap& map) {
-  GtkPrintSettings* settings = gtk_print_settings_new();
-  for (const auto& [key, value] : map) gtk_print_settings_set(settings, key.c_str(), value.c_str());
+GObjectPtr<GtkPrintSettings> toGtkSettings(const PrintSettingsMap& map) {
+  auto settings = GObjectPtr<GtkPrintSettings>::adopt(gtk_print_settings_new());
+  for (const auto& [key, value] : map) {
+    gtk_print_settings_set(settings.get(), key.c_str(), value.c_str());
+  }
   return settings;
 }
 
@@ -44,8 +48,7 @@ void rememberChoices(WebKitPrintOperation* operation, gpointer) {
     remembered.lastUsed = toMap(used);
   }
   if (GtkPageSetup* setup = webkit_print_operation_get_page_setup(operation)) {
-    g_clear_object(&remembered.lastPageSetup);
-    remembered.lastPageSetup = gtk_page_setup_copy(setup);
+    remembered.lastPageSetup = GObjectPtr<GtkPageSetup>::adopt(gtk_page_setup_copy(setup));
   }
 }
 
@@ -53,12 +56,10 @@ gboolean presetAndShowDialog(WebKitWebView*, WebKitPrintOperation* operation, gp
   const PrintMemory& remembered = memory();
   const PrintSettingsMap start = nextPrintSettings(remembered.lastUsed, remembered.preset);
   if (!start.empty()) {
-    GtkPrintSettings* settings = toGtkSettings(start);
-    webkit_print_operation_set_print_settings(operation, settings);
-    g_object_unref(settings);
+    webkit_print_operation_set_print_settings(operation, toGtkSettings(start).get());
   }
   if (remembered.lastPageSetup) {
-    webkit_print_operation_set_page_setup(operation, remembered.lastPageSetup);
+    webkit_print_operation_set_page_setup(operation, remembered.lastPageSetup.get());
   }
   g_signal_connect(operation, "finished", G_CALLBACK(rememberChoices), nullptr);
   // Left to WebKit's own dialog on purpose: it prints the frame that asked, whereas

@@ -4,26 +4,27 @@
 
 #include <string>
 
+#include "wkg_glib_ptr.hpp"
+
 namespace vendrilo {
 
 namespace {
 
 void finish(WebKitURISchemeRequest* request, GBytes* body, int status, const char* reason,
             const char* contentType) {
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
+  const auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(body));
+  const auto owned = GObjectPtr<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(body))));
+  WebKitURISchemeResponse* response = owned.get();
   webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), reason);
   if (contentType) {
     // fetch() reads the type from the header, the loader from the response itself.
     webkit_uri_scheme_response_set_content_type(response, contentType);
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", contentType);
-    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes them over
   }
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
 }
 
 void answerPageRequest(WebKitURISchemeRequest* request, gpointer data) {
@@ -37,17 +38,15 @@ void answerPageRequest(WebKitURISchemeRequest* request, gpointer data) {
                : PageFileAnswer{PageFileError{404, "not the app origin"}};
 
   if (const auto* file = std::get_if<PageFile>(&answer)) {
-    GBytes* body = g_bytes_new(file->bytes.data(), file->bytes.size());
+    const auto body = GBytesPtr::adopt(g_bytes_new(file->bytes.data(), file->bytes.size()));
     const std::string type(file->mimeType);
-    finish(request, body, 200, "OK", type.c_str());
-    g_bytes_unref(body);
+    finish(request, body.get(), 200, "OK", type.c_str());
     return;
   }
   const auto& failure = std::get<PageFileError>(answer);
-  GBytes* body = g_bytes_new_static("", 0);
-  finish(request, body, failure.status, failure.status == 404 ? "Not Found" : "Internal Error",
-         "text/plain");
-  g_bytes_unref(body);
+  const auto body = GBytesPtr::adopt(g_bytes_new_static("", 0));
+  finish(request, body.get(), failure.status,
+         failure.status == 404 ? "Not Found" : "Internal Error", "text/plain");
 }
 
 }  // namespace

@@ -2,19 +2,19 @@
 
 #include "navigation.hpp"
 #include "window_icon.hpp"
+#include "wkg_glib_ptr.hpp"
 #include "wkg_print.hpp"
 
 namespace vendrilo {
 
 namespace {
 
-GdkPixbuf* makeWindowIcon() {
+GObjectPtr<GdkPixbuf> makeWindowIcon() {
   const auto pixels = windowIconRgba();
-  GBytes* bytes = g_bytes_new_static(pixels.data(), pixels.size());
-  GdkPixbuf* icon = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, kWindowIconSize,
-                                              kWindowIconSize, kWindowIconSize * 4);
-  g_bytes_unref(bytes);
-  return icon;
+  const auto bytes = GBytesPtr::adopt(g_bytes_new_static(pixels.data(), pixels.size()));
+  return GObjectPtr<GdkPixbuf>::adopt(
+      gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, kWindowIconSize,
+                                kWindowIconSize, kWindowIconSize * 4));
 }
 
 bool isZoomKey(guint key) {
@@ -61,18 +61,18 @@ WkgWebView::WkgWebView(const AppConfig& app, WindowConfig window, WebKitWebConte
       window_(std::move(window)),
       mailLauncher_(std::move(mailLauncher)),
       onClosed_(std::move(onClosed)) {
-  WebKitSettings* settings = webkit_settings_new_with_settings(
+  const auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new_with_settings(
       // Measured: rendering without the GPU path saves ~70 MB in the web process.
       "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER,
       "enable-write-console-messages-to-stdout", pageConsoleToStderr,
       "javascript-can-open-windows-automatically", FALSE, "enable-back-forward-navigation-gestures",
       FALSE, "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls",
-      FALSE, nullptr);
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
-                                       settings, "user-content-manager", content, nullptr));
-  g_object_unref(content);
-  g_object_unref(settings);
+      FALSE, nullptr));
+  const auto content =
+      GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  view_ =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
+                                   settings.get(), "user-content-manager", content.get(), nullptr));
 
   // Dropped files are taken by nobody: the page sees no drop events.
   gtk_drag_dest_unset(GTK_WIDGET(view_));
@@ -87,9 +87,7 @@ WkgWebView::WkgWebView(const AppConfig& app, WindowConfig window, WebKitWebConte
   gtk_window_set_title(gtkWindow, window_.title.c_str());
   gtk_window_set_default_size(gtkWindow, window_.width, window_.height);
   gtk_window_set_resizable(gtkWindow, window_.resizable);
-  GdkPixbuf* icon = makeWindowIcon();
-  gtk_window_set_icon(gtkWindow, icon);
-  g_object_unref(icon);
+  gtk_window_set_icon(gtkWindow, makeWindowIcon().get());
   gtk_container_add(GTK_CONTAINER(gtkWindow_), GTK_WIDGET(view_));
   g_signal_connect(gtkWindow_, "key-press-event", G_CALLBACK(swallowZoomKeys), nullptr);
   g_signal_connect(gtkWindow_, "delete-event", G_CALLBACK(onDeleteEvent), this);
@@ -108,11 +106,12 @@ WkgWebView::~WkgWebView() {
 void WkgWebView::addStartScript(const std::string& source) {
   const std::string pages = app_.origin + "/*";
   const gchar* allowList[] = {pages.c_str(), nullptr};
-  WebKitUserScript* script =
-      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
-  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view_), script);
-  webkit_user_script_unref(script);
+  const auto script =
+      GRefPtr<WebKitUserScript, webkit_user_script_ref, webkit_user_script_unref>::adopt(
+          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr));
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view_),
+                                         script.get());
 }
 
 void WkgWebView::evaluate(const std::string& script) {
@@ -186,9 +185,9 @@ gboolean WkgWebView::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 void WkgWebView::onPageIdle(GObject* view, GAsyncResult* result, gpointer data) {
-  JSCValue* value =
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-  if (value) g_object_unref(value);
+  // Only that the page got here matters, not what it answered.
+  GObjectPtr<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
+      WEBKIT_WEB_VIEW(view), result, nullptr));
   static_cast<WkgWebView*>(data)->destroyWindow();
 }
 

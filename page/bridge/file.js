@@ -1,19 +1,6 @@
 // File services of the host: only whole-file writes into folders the user chose.
+import { toBase64 } from './base64.js';
 import { invoke } from './core.js';
-
-const CHUNK = 0x8000;
-
-/**
- * Base64 of the bytes, built in chunks so large files stay within argument limits.
- * @param {Uint8Array} bytes
- */
-export function toBase64(bytes) {
-  let binary = '';
-  for (let i = 0; i < bytes.length; i += CHUNK) {
-    binary += String.fromCharCode.apply(null, bytes.subarray(i, i + CHUNK));
-  }
-  return btoa(binary);
-}
 
 /**
  * Replaces the whole content of the file at `path` (created when missing).

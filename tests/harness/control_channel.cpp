@@ -32,17 +32,16 @@ void ControlChannel::send(const Json& line) { writeAll(protocolFd, line.dump() +
 ControlChannel::ControlChannel(std::function<void(const Json&)> onRequest,
                                std::function<void()> onHangUp)
     : onRequest_(std::move(onRequest)), onHangUp_(std::move(onHangUp)) {
-  input_ = g_io_channel_unix_new(STDIN_FILENO);
-  g_io_channel_set_encoding(input_, nullptr, nullptr);
+  input_ = decltype(input_)::adopt(g_io_channel_unix_new(STDIN_FILENO));
+  g_io_channel_set_encoding(input_.get(), nullptr, nullptr);
   // A line that has not fully arrived must not hold up the main loop.
-  g_io_channel_set_flags(input_, G_IO_FLAG_NONBLOCK, nullptr);
-  watch_ = g_io_add_watch(input_, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
+  g_io_channel_set_flags(input_.get(), G_IO_FLAG_NONBLOCK, nullptr);
+  watch_ = g_io_add_watch(input_.get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
                           onReadable, this);
 }
 
 ControlChannel::~ControlChannel() {
   if (watch_) g_source_remove(watch_);
-  g_io_channel_unref(input_);
 }
 
 gboolean ControlChannel::onReadable(GIOChannel* channel, GIOCondition, gpointer data) {
@@ -59,8 +58,7 @@ gboolean ControlChannel::onReadable(GIOChannel* channel, GIOCondition, gpointer 
       self->onHangUp_();
       return G_SOURCE_REMOVE;
     }
-    const std::string text(line, length);
-    g_free(line);
+    const std::string text(GStrPtr(line).get(), length);
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
     Json request;
     try {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command_table.hpp"
+#include "wkg_glib_ptr.hpp"
 
 namespace vendrilo::harness {
 
@@ -30,7 +31,7 @@ class ControlChannel {
 
   std::function<void(const Json&)> onRequest_;
   std::function<void()> onHangUp_;
-  GIOChannel* input_ = nullptr;
+  GRefPtr<GIOChannel, g_io_channel_ref, g_io_channel_unref> input_;
   guint watch_ = 0;
 };
 

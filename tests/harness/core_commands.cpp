@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "harness_service.hpp"
+#include "wkg_glib_ptr.hpp"
 
 namespace vendrilo::harness {
 
@@ -24,20 +25,16 @@ struct PendingEval {
 
 void evalFinished(GObject* view, GAsyncResult* result, gpointer data) {
   std::unique_ptr<PendingEval> pending(static_cast<PendingEval*>(data));
-  GError* error = nullptr;
-  JSCValue* value =
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (!value) {
-    pending->reply.fail(error ? error->message : "the script failed");
-    if (error) g_error_free(error);
-    return;
-  }
+  GError* failure = nullptr;
+  const auto value =
+      GObjectPtr<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
+          WEBKIT_WEB_VIEW(view), result, &failure));
+  const GErrorPtr error(failure);
+  if (!value) return pending->reply.fail(error ? error->message : "the script failed");
   // undefined has no JSON text; it answers null.
-  gchar* text = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
-  g_object_unref(value);
-  Json answer = text ? Json::parse(text) : Json();
-  g_free(text);
-  pending->reply.ok(std::move(answer));
+  const GStrPtr text(jsc_value_is_undefined(value.get()) ? nullptr
+                                                         : jsc_value_to_json(value.get(), 0));
+  pending->reply.ok(text ? Json::parse(text.get()) : Json());
 }
 
 }  // namespace

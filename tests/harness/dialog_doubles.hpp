@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge_dispatch.hpp"
+#include "host_services.hpp"
 
 namespace vendrilo::harness {
 

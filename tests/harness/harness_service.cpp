@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "app_config.hpp"
+#include "wkg_glib_ptr.hpp"
 
 namespace vendrilo::harness {
 
@@ -14,15 +15,11 @@ constexpr const char* kAwaitLoad =
     "  await new Promise((resolve) => addEventListener('load', resolve, { once: true }));";
 
 void loadAwaited(GObject* view, GAsyncResult* result, gpointer) {
-  GError* error = nullptr;
-  JSCValue* value =
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (value) g_object_unref(value);
-  if (error) {
-    // A page replaced while we waited announces itself with its own load.
-    g_error_free(error);
-    return;
-  }
+  GError* failure = nullptr;
+  GObjectPtr<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
+      WEBKIT_WEB_VIEW(view), result, &failure));
+  // A page replaced while we waited announces itself with its own load.
+  if (const GErrorPtr error{failure}) return;
   ControlChannel::send(Json{{"event", "ready"}});
 }
 

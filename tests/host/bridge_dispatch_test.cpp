@@ -24,7 +24,7 @@ const std::string kToken = "0123456789abcdef0123456789abcdef";
 const CallSource kMain{"main", "vendrilo://app/index.html"};
 
 // Records what the page asked for and answers from prepared values.
-class FakeServices : public HostServices {
+class FakeServices : public Dialogs, public FileOperations {
  public:
   std::vector<std::string> shown;  // "kind: text"
   bool confirmAnswer = true;
@@ -53,6 +53,32 @@ class FakeServices : public HostServices {
     writes.emplace_back(path, bytes);
     done(onWrite(path, bytes));
   }
+
+  // "kind backupName bytes" of every safety copy asked for.
+  std::vector<std::string> safetyCopies;
+  std::vector<SafetyCopyInfo> listed;
+  std::string readName;
+
+  void writeSafetyCopy(std::vector<std::uint8_t> bytes, SafetyCopyKind kind, std::string backupName,
+                       std::function<void(OrError<SafetyCopyInfo>)> done) override {
+    const bool beforeRestore = kind == SafetyCopyKind::beforeRestore;
+    safetyCopies.push_back((beforeRestore ? "before-restore " : "automatic ") + backupName + " " +
+                           std::string(bytes.begin(), bytes.end()));
+    if (backupName == "bad") return done(std::string("invalid backup file name: bad"));
+    done(SafetyCopyInfo{"kopia_2026-03-07_09-05-03.json", kind, "2026-03-07 09:05:03",
+                        bytes.size()});
+  }
+  void listSafetyCopies(std::function<void(OrError<std::vector<SafetyCopyInfo>>)> done) override {
+    done(listed);
+  }
+  void readSafetyCopy(std::string name,
+                      std::function<void(OrError<std::vector<std::uint8_t>>)> done) override {
+    readName = name;
+    if (name != "kopia_2026-03-07_09-05-03.json") {
+      return done("unknown safety copy: " + name);
+    }
+    done(std::vector<std::uint8_t>{'{', '}', 0xc5, 0x82});
+  }
 };
 
 class Bridge : public ::testing::Test {
@@ -78,7 +104,8 @@ class Bridge : public ::testing::Test {
 
   FakeServices services;
   WritePermission permission;
-  BridgeDispatch dispatch{PermissionSet::forApp("vendrilo://app"), kToken, permission, services};
+  BridgeDispatch dispatch{
+      PermissionSet::forApp("vendrilo://app"), kToken, permission, {services, services}};
 };
 
 TEST_F(Bridge, RefusesBeforeShowingAnything) {
@@ -189,9 +216,73 @@ TEST_F(Bridge, WritesDecodedBytesAndPassesFailuresOn) {
   EXPECT_EQ(services.writes.size(), 2u);
 }
 
+TEST_F(Bridge, SafetyCopiesTakeBytesAndAnswerWithWhatTheHostWrote) {
+  EXPECT_EQ(call(op("safetyCopies.write", {{"bytes", "e30="}})),
+            success({{"name", "kopia_2026-03-07_09-05-03.json"},
+                     {"kind", "automatic"},
+                     {"time", "2026-03-07 09:05:03"},
+                     {"size", 2}}));
+  EXPECT_EQ(call(op("safetyCopies.write",
+                    {{"bytes", "e30="}, {"kind", "before-restore"}, {"name", "kopia_x.json"}}))
+                .at("value")
+                .at("kind"),
+            "before-restore");
+  EXPECT_EQ(call(op("safetyCopies.write", {{"bytes", ""}, {"name", "bad"}})),
+            failure("invalid backup file name: bad"));
+  EXPECT_EQ(services.safetyCopies,
+            (std::vector<std::string>{"automatic  {}", "before-restore kopia_x.json {}",
+                                      "automatic bad "}));
+
+  // Nothing is asked of the host for a call it cannot read.
+  EXPECT_EQ(call(op("safetyCopies.write", {{"bytes", "e30="}, {"kind", "weekly"}})),
+            failure("unknown safety copy kind: weekly"));
+  for (const json& args : {json::object(), json{{"bytes", "e3"}}, json{{"bytes", 1}},
+                           json{{"bytes", "e30="}, {"path", "/tmp/x"}, {"name", 7}}}) {
+    EXPECT_EQ(call(op("safetyCopies.write", args)),
+              failure("invalid arguments for safetyCopies.write"))
+        << args;
+  }
+  EXPECT_EQ(services.safetyCopies.size(), 3u);
+}
+
+TEST_F(Bridge, SafetyCopiesAreListedAndReadByName) {
+  EXPECT_EQ(call(op("safetyCopies.list")), success(json::array()));
+  services.listed = {
+      {"kopia_2026-03-08_10-00-00_przed-przywroceniem.json", SafetyCopyKind::beforeRestore,
+       "2026-03-08 10:00:00", 120},
+      {"kopia_2026-03-07_09-05-03.json", SafetyCopyKind::automatic, "2026-03-07 09:05:03", 4}};
+  const json listed = call(op("safetyCopies.list")).at("value");
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0], (json{{"name", "kopia_2026-03-08_10-00-00_przed-przywroceniem.json"},
+                             {"kind", "before-restore"},
+                             {"time", "2026-03-08 10:00:00"},
+                             {"size", 120}}));
+
+  EXPECT_EQ(call(op("safetyCopies.read", {{"name", "kopia_2026-03-07_09-05-03.json"}})),
+            success("e33Fgg=="));
+  EXPECT_EQ(call(op("safetyCopies.read", {{"name", "../x"}})),
+            failure("unknown safety copy: ../x"));
+  EXPECT_EQ(call(op("safetyCopies.read", {{"name", 1}})),
+            failure("invalid arguments for safetyCopies.read"));
+  EXPECT_EQ(services.readName, "../x");
+}
+
 TEST_F(Bridge, GrantedOperationsThisHostDoesNotOfferAreRejected) {
   EXPECT_EQ(call(op("fs.copyFile", {{"from", "/a"}, {"to", "/b"}})),
             failure("operation not supported: fs.copyFile"));
+}
+
+TEST(BridgeOperations, EachIsNamedOnceAndGrantedToTheAppsMainWindowOnly) {
+  const auto app = PermissionSet::forApp("vendrilo://app");
+  std::set<std::string_view> names;
+  for (const auto& operation : bridgeOperations()) {
+    EXPECT_TRUE(names.insert(operation.name).second) << operation.name;
+    EXPECT_EQ(findBridgeOperation(operation.name), &operation);
+    EXPECT_TRUE(app.allows(kMain, operation.name)) << operation.name;
+    EXPECT_FALSE(app.allows({"second", "vendrilo://app/"}, operation.name)) << operation.name;
+    EXPECT_FALSE(app.allows({"main", "https://example.com/"}, operation.name)) << operation.name;
+  }
+  EXPECT_EQ(findBridgeOperation("fs.readFile"), nullptr);
 }
 
 TEST(BridgeWithRealFiles, PickThenWriteReachesTheDisk) {
@@ -202,7 +293,8 @@ TEST(BridgeWithRealFiles, PickThenWriteReachesTheDisk) {
   services.onWrite = [&](const std::string& path, const std::vector<std::uint8_t>& bytes) {
     return writeFile(permission, path, bytes);
   };
-  BridgeDispatch dispatch(PermissionSet::forApp("vendrilo://app"), kToken, permission, services);
+  BridgeDispatch dispatch(PermissionSet::forApp("vendrilo://app"), kToken, permission,
+                          {services, services});
   auto run = [&](const json& message) {
     json answer;
     dispatch.dispatch(message.dump(), kMain,
@@ -230,6 +322,14 @@ TEST(BridgeToken, IsLongRandomHex) {
   EXPECT_EQ(a.size(), 64u);
   EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
   EXPECT_NE(a, b);
+}
+
+TEST(Base64, EncodesWhatItDecodes) {
+  for (const std::string text : {"", "f", "fo", "foo", "foob", "\xc5\x82\xc3\xb3\xc4\x99\xff"}) {
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    EXPECT_EQ(decodeBase64(encodeBase64(bytes)), bytes) << text;
+  }
+  EXPECT_EQ(encodeBase64(std::vector<std::uint8_t>{'f', 'o'}), "Zm8=");
 }
 
 TEST(Base64, DecodesStandardTextAndRefusesAnythingElse) {

@@ -36,6 +36,7 @@ class RecordingService final : public Service {
   }
   void init(Application&) override { log_.push_back(name_ + ".init"); }
   void attach(WebView& view) override { log_.push_back(name_ + ".attach " + view.config().label); }
+  void shutDown() override { log_.push_back(name_ + ".shutDown"); }
 
   std::size_t stackSize = 0;
   pthread_t thread{};
@@ -62,7 +63,9 @@ class FakeWebView final : public WebView {
 class FakeApplication final : public Application {
  public:
   FakeApplication(const AppConfig& config, Log& log) : config_(config), log_(log) {}
+  ~FakeApplication() override { log_.push_back("destroy application"); }
   [[nodiscard]] const AppConfig& config() const override { return config_; }
+  [[nodiscard]] std::string dataFolder() const override { return "/nonexistent"; }
   WebView& openWindow(const WindowConfig& window,
                       const std::function<void(WebView&)>& beforeLoad) override {
     views_.push_back(std::make_unique<FakeWebView>(window));
@@ -161,7 +164,7 @@ TEST(BuildAppConfig, LetsEveryServiceAddItsPartOnTheConfigurationThread) {
   EXPECT_GE(fileRef.stackSize, kConfigThreadStackBytes);
 }
 
-TEST(RunHost, StartsInOrderConfigurationApplicationServicesWindowsLoop) {
+TEST(RunHost, StartsInOrderAndShutsTheServicesDownBeforeTheApplication) {
   Log log;
   ServiceRegistry services;
   services.add(std::make_unique<RecordingService>("file", log));
@@ -172,7 +175,8 @@ TEST(RunHost, StartsInOrderConfigurationApplicationServicesWindowsLoop) {
   EXPECT_EQ(runHost(services, backend, PageFileTable(embeddedPageFiles()), errors), 0);
   EXPECT_EQ(log, (Log{"file.configure", "dialog.configure", "create application", "file.init",
                       "dialog.init", "create window main", "file.attach main", "dialog.attach main",
-                      "load vendrilo://app/index.html", "run"}));
+                      "load vendrilo://app/index.html", "run", "dialog.shutDown", "file.shutDown",
+                      "destroy application"}));
   EXPECT_EQ(errors.str(), "");
 }
 

@@ -1,0 +1,254 @@
+#include "bridge_operations.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <variant>
+
+#include "base64.hpp"
+#include "permissions.hpp"
+
+namespace vendrilo {
+namespace {
+
+using nlohmann::json;
+
+// Why a call's arguments were refused: the text the call rejects with, or, when empty,
+// "invalid arguments for <operation>".
+struct Rejection {
+  std::string text;
+};
+template <class Args>
+using Parsed = std::variant<Args, Rejection>;
+
+const json* member(const json& object, const char* name) {
+  const auto it = object.find(name);
+  return it == object.end() ? nullptr : &*it;
+}
+
+// Absent or null gives `fallback`; anything but a boolean gives nothing.
+std::optional<bool> boolMember(const json& object, const char* name, bool fallback) {
+  const auto* value = member(object, name);
+  if (!value || value->is_null()) return fallback;
+  if (!value->is_boolean()) return std::nullopt;
+  return value->get<bool>();
+}
+
+// The member's text when it is one.
+std::optional<std::string> textMember(const json& object, const char* name) {
+  const auto* value = member(object, name);
+  if (!value || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+// Absent (or null when `nullAllowed`) gives empty text; anything else but a text gives
+// nothing.
+std::optional<std::string> optionalText(const json& object, const char* name, bool nullAllowed) {
+  const auto* value = member(object, name);
+  if (!value || (nullAllowed && value->is_null())) return std::string();
+  return textMember(object, name);
+}
+
+// Makes a table entry of an argument reader and a handler.
+template <auto Parse, auto Handle>
+constexpr BridgeOperation operation(std::string_view name) {
+  return {name, [](std::string_view op, const BridgeContext& context, const json& args,
+                   BridgeAnswer answer) {
+            auto parsed = Parse(args);
+            if (auto* rejection = std::get_if<Rejection>(&parsed)) {
+              return answer(BridgeReply::failure(rejection->text.empty()
+                                                     ? "invalid arguments for " + std::string(op)
+                                                     : std::move(rejection->text)));
+            }
+            Handle(context, std::move(std::get<0>(parsed)), std::move(answer));
+          }};
+}
+
+// dialog.message, dialog.confirm: {"text"}
+struct TextArgs {
+  std::string text;
+};
+
+Parsed<TextArgs> parseText(const json& args) {
+  auto text = optionalText(args, "text", false);
+  if (!text) return Rejection{};
+  return TextArgs{std::move(*text)};
+}
+
+void showMessage(const BridgeContext& context, TextArgs args, BridgeAnswer answer) {
+  context.services.dialogs.message(std::move(args.text),
+                                   [answer] { answer(BridgeReply::success()); });
+}
+
+void askConfirmation(const BridgeContext& context, TextArgs args, BridgeAnswer answer) {
+  context.services.dialogs.confirm(std::move(args.text),
+                                   [answer](bool yes) { answer(BridgeReply::success(yes)); });
+}
+
+// dialog.pickFolder: {"directory", "multiple", "title"}
+Parsed<PickFolderOptions> parsePickFolder(const json& args) {
+  const auto directory = boolMember(args, "directory", true);
+  const auto multiple = boolMember(args, "multiple", false);
+  auto title = optionalText(args, "title", true);
+  if (!directory || !multiple || !title) return Rejection{};
+  // Choosing files would grant nothing the page may use; only folders are offered.
+  if (!*directory) return Rejection{std::string(ops::kPickFolder) + " chooses folders only"};
+  return PickFolderOptions{*multiple, std::move(*title)};
+}
+
+void pickFolder(const BridgeContext& context, PickFolderOptions options, BridgeAnswer answer) {
+  const bool wantsList = options.multiple;
+  auto& permission = context.writePermission;
+  context.services.dialogs.pickFolder(
+      std::move(options), [answer, &permission, wantsList](std::vector<std::string> chosen) {
+        if (chosen.empty()) return answer(BridgeReply::success(nullptr));
+        if (!wantsList) chosen.resize(1);
+        // Writable before the page learns the path.
+        for (const auto& folder : chosen) permission.addFolder(folder);
+        answer(BridgeReply::success(wantsList ? json(chosen) : json(chosen.front())));
+      });
+}
+
+// fs.writeFile: {"path", "bytes" (base64)}
+struct WriteFileArgs {
+  std::string path;
+  std::vector<std::uint8_t> bytes;
+};
+
+Parsed<WriteFileArgs> parseWriteFile(const json& args) {
+  auto path = textMember(args, "path");
+  if (!path || path->empty()) return Rejection{"missing file path"};
+  const auto encoded = textMember(args, "bytes");
+  auto bytes = encoded ? decodeBase64(*encoded) : std::nullopt;
+  if (!bytes) return Rejection{};
+  return WriteFileArgs{std::move(*path), std::move(*bytes)};
+}
+
+void writeFile(const BridgeContext& context, WriteFileArgs args, BridgeAnswer answer) {
+  context.services.files.writeFile(
+      std::move(args.path), std::move(args.bytes), [answer](FileWriteResult result) {
+        answer(result.ok() ? BridgeReply::success()
+                           : BridgeReply::failure(std::move(result.error)));
+      });
+}
+
+// A failure's text rejects the call; a value fulfils it as `toJson` gives it.
+template <class T, class ToJson>
+BridgeReply replyOf(OrError<T> result, ToJson toJson) {
+  if (auto* error = std::get_if<std::string>(&result)) return BridgeReply::failure(*error);
+  return BridgeReply::success(toJson(std::get<T>(result)));
+}
+
+constexpr std::string_view kAutomaticKind = "automatic";
+constexpr std::string_view kBeforeRestoreKind = "before-restore";
+
+json safetyCopyJson(const SafetyCopyInfo& copy) {
+  return {
+      {"name", copy.name},
+      {"kind", copy.kind == SafetyCopyKind::beforeRestore ? kBeforeRestoreKind : kAutomaticKind},
+      {"time", copy.time},
+      {"size", copy.size}};
+}
+
+// safetyCopies.write: {"bytes" (base64), "kind", "name" (the backup file name to take the
+// time from; the host's clock when absent)}
+struct WriteSafetyCopyArgs {
+  std::vector<std::uint8_t> bytes;
+  SafetyCopyKind kind;
+  std::string backupName;
+};
+
+Parsed<WriteSafetyCopyArgs> parseWriteSafetyCopy(const json& args) {
+  const auto encoded = textMember(args, "bytes");
+  auto bytes = encoded ? decodeBase64(*encoded) : std::nullopt;
+  const auto kind = optionalText(args, "kind", true);
+  auto backupName = optionalText(args, "name", true);
+  if (!bytes || !kind || !backupName) return Rejection{};
+  if (kind->empty() || *kind == kAutomaticKind) {
+    return WriteSafetyCopyArgs{std::move(*bytes), SafetyCopyKind::automatic,
+                               std::move(*backupName)};
+  }
+  if (*kind == kBeforeRestoreKind) {
+    return WriteSafetyCopyArgs{std::move(*bytes), SafetyCopyKind::beforeRestore,
+                               std::move(*backupName)};
+  }
+  return Rejection{"unknown safety copy kind: " + *kind};
+}
+
+void writeSafetyCopy(const BridgeContext& context, WriteSafetyCopyArgs args, BridgeAnswer answer) {
+  context.services.files.writeSafetyCopy(std::move(args.bytes), args.kind,
+                                         std::move(args.backupName),
+                                         [answer](OrError<SafetyCopyInfo> result) {
+                                           answer(replyOf(std::move(result), safetyCopyJson));
+                                         });
+}
+
+// safetyCopies.list: no arguments
+struct NoArgs {};
+
+Parsed<NoArgs> parseNoArgs(const json&) { return NoArgs{}; }
+
+void listSafetyCopies(const BridgeContext& context, NoArgs, BridgeAnswer answer) {
+  context.services.files.listSafetyCopies([answer](OrError<std::vector<SafetyCopyInfo>> result) {
+    answer(replyOf(std::move(result), [](const std::vector<SafetyCopyInfo>& copies) {
+      json list = json::array();
+      for (const auto& copy : copies) list.push_back(safetyCopyJson(copy));
+      return list;
+    }));
+  });
+}
+
+// safetyCopies.read: {"name"} as the list gave it; answers the bytes in base64
+struct ReadSafetyCopyArgs {
+  std::string name;
+};
+
+Parsed<ReadSafetyCopyArgs> parseReadSafetyCopy(const json& args) {
+  auto name = textMember(args, "name");
+  if (!name) return Rejection{};
+  return ReadSafetyCopyArgs{std::move(*name)};
+}
+
+void readSafetyCopy(const BridgeContext& context, ReadSafetyCopyArgs args, BridgeAnswer answer) {
+  context.services.files.readSafetyCopy(
+      std::move(args.name), [answer](OrError<std::vector<std::uint8_t>> result) {
+        answer(replyOf(std::move(result),
+                       [](const std::vector<std::uint8_t>& bytes) { return encodeBase64(bytes); }));
+      });
+}
+
+constexpr BridgeOperation kOperations[] = {
+    operation<parseText, showMessage>(ops::kMessage),
+    operation<parseText, askConfirmation>(ops::kConfirm),
+    operation<parsePickFolder, pickFolder>(ops::kPickFolder),
+    operation<parseWriteFile, writeFile>(ops::kWriteFile),
+    operation<parseWriteSafetyCopy, writeSafetyCopy>(ops::kWriteSafetyCopy),
+    operation<parseNoArgs, listSafetyCopies>(ops::kListSafetyCopies),
+    operation<parseReadSafetyCopy, readSafetyCopy>(ops::kReadSafetyCopy),
+};
+
+}  // namespace
+
+BridgeReply BridgeReply::success(nlohmann::json value) {
+  return BridgeReply{true, std::move(value), {}};
+}
+
+BridgeReply BridgeReply::failure(std::string error) {
+  return BridgeReply{false, nullptr, std::move(error)};
+}
+
+std::string BridgeReply::toJson() const {
+  json out = ok ? json{{"ok", true}, {"value", value}} : json{{"ok", false}, {"error", error}};
+  // Paths and messages may hold bytes that are not UTF-8; replace them, never throw.
+  return out.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::span<const BridgeOperation> bridgeOperations() { return kOperations; }
+
+const BridgeOperation* findBridgeOperation(std::string_view name) {
+  const auto* found = std::find_if(std::begin(kOperations), std::end(kOperations),
+                                   [name](const BridgeOperation& op) { return op.name == name; });
+  return found == std::end(kOperations) ? nullptr : found;
+}
+
+}  // namespace vendrilo

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "file_write.hpp"
+#include "safety_copies.hpp"
+
+namespace vendrilo {
+
+struct PickFolderOptions {
+  bool multiple = false;
+  std::string title;
+};
+
+// The dialogs behind the bridge: native ones in the program, doubles in the test host.
+// Each answers through its callback, exactly once, on the main thread.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // Shows a message dialog; `done` runs when it has closed (or could not be shown).
+  virtual void message(std::string text, std::function<void()> done) = 0;
+  // Shows an OK/Cancel dialog; true only for OK. A dialog that cannot be shown is false.
+  virtual void confirm(std::string text, std::function<void(bool)> done) = 0;
+  // Shows the folder chooser; the chosen folders, or none when cancelled.
+  virtual void pickFolder(PickFolderOptions options,
+                          std::function<void(std::vector<std::string>)> done) = 0;
+};
+
+// The file operations behind the bridge. Each is carried out off the main thread and
+// answers through its callback, exactly once, on the main thread.
+class FileOperations {
+ public:
+  virtual ~FileOperations() = default;
+
+  // Writes the whole file (see writeFile in file_write.hpp).
+  virtual void writeFile(std::string path, std::vector<std::uint8_t> bytes,
+                         std::function<void(FileWriteResult)> done) = 0;
+
+  // The program's safety copies (see SafetyCopies in safety_copies.hpp), in a folder
+  // that the host chooses.
+  virtual void writeSafetyCopy(std::vector<std::uint8_t> bytes, SafetyCopyKind kind,
+                               std::string backupName,
+                               std::function<void(OrError<SafetyCopyInfo>)> done) = 0;
+  virtual void listSafetyCopies(std::function<void(OrError<std::vector<SafetyCopyInfo>>)> done) = 0;
+  virtual void readSafetyCopy(std::string name,
+                              std::function<void(OrError<std::vector<std::uint8_t>>)> done) = 0;
+};
+
+// Everything the bridge reaches.
+struct HostServices {
+  Dialogs& dialogs;
+  FileOperations& files;
+};
+
+}  // namespace vendrilo

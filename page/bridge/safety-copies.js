@@ -1,0 +1,63 @@
+// The host's safety copies of the store. The page hands over a backup's bytes; the host
+// alone decides where they go (a folder of the program's own), keeps the newest 30 and
+// reads a copy back only by a name its list gave.
+import { fromBase64, toBase64 } from './base64.js';
+import { invoke } from './core.js';
+
+/**
+ * 'automatic': the daily copy, named like a backup, "kopia_YYYY-MM-DD_HH-MM-SS.json".
+ * 'before-restore': the copy taken before a restore clears the store, named with
+ * "_przed-przywroceniem" before ".json"; the newest of these is never removed.
+ * @typedef {'automatic' | 'before-restore'} SafetyCopyKind
+ */
+
+/**
+ * @typedef {object} SafetyCopy
+ * @property {string} name the file name, the only way to read the copy back
+ * @property {SafetyCopyKind} kind
+ * @property {string} time local date and time of the snapshot, "YYYY-MM-DD HH:MM:SS"
+ * @property {number} size in bytes
+ */
+
+/**
+ * Writes `bytes` (a backup file's content) as a new safety copy; then the host removes
+ * the copies beyond the newest 30. An existing copy is never replaced.
+ * @param {Uint8Array} bytes
+ * @param {SafetyCopyKind} [kind]
+ * @param {string} [backupName] the backup file name for the snapshot's moment (as the
+ *   backup forms it), whose date and time the copy's name takes; the host's clock when
+ *   left out
+ * @returns {Promise<SafetyCopy>} the copy written; rejects with the host's error text
+ */
+export function writeSafetyCopy(bytes, kind = 'automatic', backupName = '') {
+  return /** @type {Promise<SafetyCopy>} */ (
+    invoke('safetyCopies.write', { bytes: toBase64(bytes), kind, name: backupName })
+  );
+}
+
+/**
+ * Every safety copy, newest first; none before the first is written.
+ * @returns {Promise<SafetyCopy[]>}
+ */
+export function listSafetyCopies() {
+  return /** @type {Promise<SafetyCopy[]>} */ (invoke('safetyCopies.list'));
+}
+
+/**
+ * The bytes of the copy named exactly as `listSafetyCopies` gave it.
+ * @param {string} name
+ * @returns {Promise<Uint8Array>} rejects with "unknown safety copy: <name>" for any
+ *   other name
+ */
+export async function readSafetyCopyBytes(name) {
+  return fromBase64(/** @type {string} */ (await invoke('safetyCopies.read', { name })));
+}
+
+/**
+ * The copy's text, decoded as a chosen backup file is read (UTF-8).
+ * @param {string} name
+ * @returns {Promise<string>}
+ */
+export async function readSafetyCopy(name) {
+  return new TextDecoder().decode(await readSafetyCopyBytes(name));
+}
