@@ -2,7 +2,7 @@
 // The selector's value is the page's current client; nothing else holds it.
 import { renderDevices } from './device-list.js';
 import { escapeHtml } from './escape-html.js';
-import { askConfirm, showMessage } from './messages.js';
+import { askConfirm, showMessage, wasSaved } from './messages.js';
 import { state } from './page-state.js';
 import { nowMs } from './records/clock.js';
 import {
@@ -10,8 +10,9 @@ import {
   loadClients,
   loadDevices,
   saveClients,
-  saveDevices,
+  saveClientsWithDevices,
 } from './records/store.js';
+import { isRecord, sameId, textOf } from './records/text.js';
 
 const NO_CLIENT_OPTION = '<option value="">— wybierz klienta —</option>';
 const MSG_PICK_FIRST = 'Najpierw wybierz klienta.';
@@ -38,11 +39,6 @@ const DISPLAYS = [
 
 const byId = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
 
-/** Text of a stored value; missing values read as empty text. */
-const text = (value) => (value == null ? '' : String(value));
-
-const isRecord = (value) => value !== null && typeof value === 'object';
-
 function selector() {
   return /** @type {HTMLSelectElement} */ (document.getElementById('clientSelect'));
 }
@@ -65,19 +61,19 @@ export function selectedClient() {
 export function renderClientSelect(selectedId = '') {
   const select = selector();
   if (!select) return;
-  const wanted = text(selectedId) || select.value;
+  const wanted = textOf(selectedId) || select.value;
   const collator = new Intl.Collator();
   // Array sort is stable, so equal names keep their stored order.
   const clients = loadClients()
     .filter(isRecord)
-    .sort((a, b) => collator.compare(text(a.name), text(b.name)));
+    .sort((a, b) => collator.compare(textOf(a.name), textOf(b.name)));
 
   select.innerHTML =
     NO_CLIENT_OPTION +
     clients
       .map(
         (client) =>
-          `<option value="${escapeHtml(text(client.id))}">${escapeHtml(text(client.name))}</option>`,
+          `<option value="${escapeHtml(textOf(client.id))}">${escapeHtml(textOf(client.name))}</option>`,
       )
       .join('');
   if (wanted) select.value = wanted;
@@ -96,14 +92,14 @@ export function updateClientDisplays() {
   const client = selectedClient();
   for (const [field, id] of DISPLAYS) {
     const display = byId(id);
-    if (display) display.value = text(client?.[field]);
+    if (display) display.value = textOf(client?.[field]);
   }
   for (const id of ['editClientBtn', 'deleteClientBtn']) {
     const button = byId(id);
     if (button) button.disabled = !client;
   }
   if (byId('installLocationSame')?.checked) {
-    byId('installLocation').value = text(client?.address);
+    byId('installLocation').value = textOf(client?.address);
   }
 }
 
@@ -114,8 +110,8 @@ export function updateClientDisplays() {
 export function openClientModal(mode, client = null) {
   state.clientModalContext = { mode, clientId: client ? client.id : null };
   byId('clientModalTitle').textContent = mode === 'edit' ? 'Edytuj klienta' : 'Nowy klient';
-  byId('clientName').value = text(client?.name);
-  for (const [field, id] of DIALOG_FIELDS) byId(id).value = text(client?.[field]);
+  byId('clientName').value = textOf(client?.name);
+  for (const [field, id] of DIALOG_FIELDS) byId(id).value = textOf(client?.[field]);
   byId('clientModal').classList.add('open');
 }
 
@@ -144,9 +140,9 @@ async function onDeleteClient() {
   const client = requireSelectedClient();
   if (!client) return;
   const id = selectedClientId();
-  const ownsUnit = (device) => isRecord(device) && text(device.clientId) === id;
+  const ownsUnit = (device) => isRecord(device) && textOf(device.clientId) === id;
   const unitCount = loadDevices().filter(ownsUnit).length;
-  const name = text(client.name);
+  const name = textOf(client.name);
   const question =
     unitCount > 0
       ? `Klient „${name}” ma przypisane urządzenia (${unitCount}).` +
@@ -155,16 +151,17 @@ async function onDeleteClient() {
   if (!(await askConfirm(question))) return;
 
   // Lists are loaded again after the answer, so nothing saved meanwhile is overwritten.
-  // A refused save stops here: units are never dropped while their client stays.
-  let saved = saveClients(loadClients().filter((c) => !(isRecord(c) && text(c.id) === id)));
+  const clients = loadClients().filter((c) => !(isRecord(c) && sameId(c.id, id)));
   const devices = loadDevices();
-  if (saved && devices.some(ownsUnit)) {
-    saved = saveDevices(devices.filter((device) => !ownsUnit(device)));
-  }
+  // The client and its units go together or not at all; a refused save changes nothing.
+  const result = devices.some(ownsUnit)
+    ? saveClientsWithDevices({ clients, devices: devices.filter((device) => !ownsUnit(device)) })
+    : saveClients(clients);
+  if (!wasSaved(result)) return;
   // No client selected: the placeholder shows rather than a blank selector.
   clearClientSelection();
   renderDevices();
-  if (saved) showMessage(MSG_DELETED);
+  showMessage(MSG_DELETED);
 }
 
 function onSaveClient() {
@@ -180,7 +177,7 @@ function onSaveClient() {
 
   const clients = loadClients();
   if (mode === 'edit') {
-    const index = clients.findIndex((c) => isRecord(c) && text(c.id) === text(record.id));
+    const index = clients.findIndex((c) => isRecord(c) && sameId(c.id, record.id));
     if (index < 0) {
       showMessage(MSG_EDITED_GONE);
       return;
@@ -190,9 +187,9 @@ function onSaveClient() {
     clients.push(record);
   }
   // A refused save keeps the dialog open with what was typed.
-  if (!saveClients(clients)) return;
+  if (!wasSaved(saveClients(clients))) return;
   closeClientModal();
-  renderClientSelect(text(record.id));
+  renderClientSelect(textOf(record.id));
 }
 
 function onSelectChange() {

@@ -1,9 +1,10 @@
 // The company card: a short summary of the business's own data, its edit form, and the
 // backup row, which is hidden while the form is open.
 import { escapeHtml } from './escape-html.js';
-import { askConfirm } from './messages.js';
+import { askConfirm, wasSaved } from './messages.js';
 import { state } from './page-state.js';
 import { loadCompany, saveCompany } from './records/store.js';
+import { textOf } from './records/text.js';
 
 const SEPARATOR = ' • ';
 const EMPTY_TEXT =
@@ -23,11 +24,6 @@ const FIELDS = [
 ];
 
 const byId = (id) => document.getElementById(id);
-
-/** Text of a stored value; a restored record may hold numbers or other kinds. */
-function textOf(value) {
-  return value == null ? '' : String(value);
-}
 
 const hasText = (value) => textOf(value).trim() !== '';
 
@@ -109,14 +105,14 @@ export function handleCompanySubmit(event) {
   const record = {};
   for (const [id, field] of FIELDS) record[field] = byId(id).value.trim();
   // A refused save has shown its message; the form stays open so the typing is not lost.
-  if (!saveCompany(record)) return;
+  if (!wasSaved(saveCompany(record))) return;
   state.companyEditing = false;
   renderCompanyUI();
 }
 
 export async function clearCompanyData() {
   if (!(await askConfirm(CLEAR_QUESTION))) return;
-  saveCompany({});
+  if (!wasSaved(saveCompany({}))) return;
   state.companyEditing = true;
   renderCompanyUI();
 }

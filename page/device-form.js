@@ -3,11 +3,12 @@
 import { clearClientSelection, renderClientSelect, selectedClient } from './client-panel.js';
 import { renderDevices } from './device-list.js';
 import { openReportPrint } from './documents/visit-report-document.js';
-import { showMessage } from './messages.js';
+import { showMessage, wasSaved } from './messages.js';
 import { state } from './page-state.js';
 import { computeNextService, formatDate } from './records/calendar.js';
 import { nowMs } from './records/clock.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
+import { isRecord, textOf } from './records/text.js';
 
 const MSG_REQUIRED = 'Wybierz klienta, Datę montażu i Częstotliwość przeglądu.';
 const MSG_SERIALS = 'Wymagane są numery seryjne jednostek wewnętrznej i zewnętrznej.';
@@ -46,8 +47,6 @@ const PLAIN_FIELDS = FORM_FIELDS.filter(
 
 const byId = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
 
-const text = (value) => (value == null ? '' : String(value));
-
 function form() {
   return /** @type {HTMLFormElement} */ (document.getElementById('deviceForm'));
 }
@@ -65,7 +64,7 @@ export function setFormMode(mode, device) {
   if (editing) {
     const client = device.clientId ? getClientById(loadClients(), device.clientId) : null;
     byId('formTitle').textContent = 'Edytuj parametry klimatyzacji';
-    byId('formModeLabel').textContent = `Edycja: ${text(client?.name)} – ${text(device.model)}`;
+    byId('formModeLabel').textContent = `Edycja: ${textOf(client?.name)} – ${textOf(device.model)}`;
     byId('submitBtn').textContent = 'Zapisz zmiany';
   } else {
     byId('formTitle').textContent = 'Parametry klimatyzacji';
@@ -82,14 +81,14 @@ export function setFormMode(mode, device) {
  */
 export function fillForm(device) {
   // A unit without a client clears the selection, so the panel never suggests a wrong owner.
-  if (device.clientId) renderClientSelect(text(device.clientId));
+  if (device.clientId) renderClientSelect(textOf(device.clientId));
   else clearClientSelection();
 
-  for (const [field, id] of PLAIN_FIELDS) byId(id).value = text(device[field]);
-  byId('intervalYears').value = text(device.intervalYears) || '12';
-  byId('warrantyYears').value = device.warrantyYears == null ? '0' : text(device.warrantyYears);
-  byId('leakTest').value = text(device.leakTest) || 'nie';
-  byId('vacuumTest').value = text(device.vacuumTest) || 'nie';
+  for (const [field, id] of PLAIN_FIELDS) byId(id).value = textOf(device[field]);
+  byId('intervalYears').value = textOf(device.intervalYears) || '12';
+  byId('warrantyYears').value = device.warrantyYears == null ? '0' : textOf(device.warrantyYears);
+  byId('leakTest').value = textOf(device.leakTest) || 'nie';
+  byId('vacuumTest').value = textOf(device.vacuumTest) || 'nie';
   byId('installLocationSame').checked = false;
 }
 
@@ -120,13 +119,11 @@ function readForm() {
 /** Saves the edited unit; false only when the store refused the write. */
 function saveEdit(fields) {
   const devices = loadDevices();
-  const index = devices.findIndex(
-    (device) => device !== null && typeof device === 'object' && device.id === state.editingId,
-  );
+  const index = devices.findIndex((device) => isRecord(device) && device.id === state.editingId);
   // Deleted meanwhile: there is nothing left to change.
   if (index < 0) return true;
   devices[index] = { ...devices[index], ...fields };
-  return saveDevices(devices);
+  return wasSaved(saveDevices(devices));
 }
 
 function addDevice(fields) {
@@ -145,7 +142,7 @@ function addDevice(fields) {
   const devices = loadDevices();
   devices.push(device);
   // A refused save keeps what was typed and prints no protocol for a unit that is not stored.
-  if (!saveDevices(devices)) return;
+  if (!wasSaved(saveDevices(devices))) return;
   clearForm();
   renderDevices();
   openReportPrint(device, report);
@@ -193,7 +190,7 @@ function onCancelEdit() {
 
 function onSameAddressChange() {
   if (!byId('installLocationSame').checked) return;
-  byId('installLocation').value = text(selectedClient()?.address);
+  byId('installLocation').value = textOf(selectedClient()?.address);
 }
 
 function onToggleDetails() {

@@ -15,7 +15,7 @@
 //                     editReport / previewReport / printReport / deleteReport(device, reportId)
 // reportId is the button's data-report-id as text.
 import { escapeHtml } from './escape-html.js';
-import { askConfirm } from './messages.js';
+import { askConfirm, wasSaved } from './messages.js';
 import { state } from './page-state.js';
 import { today } from './records/clock.js';
 import {
@@ -27,6 +27,7 @@ import {
   getLastServiceFromHistory,
 } from './records/calendar.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
+import { isRecord, textOf } from './records/text.js';
 
 const COLUMN_COUNT = 10;
 const MSG_NO_DEVICES = 'Brak urządzeń. Dodaj pierwszą klimatyzację powyżej.';
@@ -96,17 +97,8 @@ async function callExport(modulePath, name, args) {
   }
 }
 
-/** Text form of an id, matched against ids reaching us from markup. */
-function idText(id) {
-  return id == null ? '' : String(id);
-}
-
-function isRecord(value) {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 function findDevice(devices, id) {
-  return devices.find((device) => isRecord(device) && idText(device.id) === id);
+  return devices.find((device) => isRecord(device) && textOf(device.id) === id);
 }
 
 function tableBody() {
@@ -120,8 +112,8 @@ function tableBody() {
 function clientIndex(clients) {
   const index = new Map();
   for (const client of clients) {
-    if (client === null || typeof client !== 'object') continue;
-    const key = idText(client.id);
+    if (!isRecord(client)) continue;
+    const key = textOf(client.id);
     if (key && !index.has(key)) index.set(key, client);
   }
   return index;
@@ -131,26 +123,21 @@ function messageRow(text) {
   return `<tr><td colspan="${COLUMN_COUNT}" class="empty">${escapeHtml(text)}</td></tr>`;
 }
 
-/** Text of a stored value for the search, empty when missing. */
-function plain(value) {
-  return value == null ? '' : String(value);
-}
-
 function searchTextOf(client, device) {
   const text =
-    plain(client?.name) +
+    textOf(client?.name) +
     ' ' +
-    plain(client?.address) +
+    textOf(client?.address) +
     ' ' +
-    plain(client?.phone) +
+    textOf(client?.phone) +
     ' ' +
-    plain(client?.email) +
+    textOf(client?.email) +
     ' ' +
-    plain(device.model) +
+    textOf(device.model) +
     ' ' +
-    plain(device.indoorSerial) +
+    textOf(device.indoorSerial) +
     ' ' +
-    plain(device.outdoorSerial);
+    textOf(device.outdoorSerial);
   return text.toLowerCase();
 }
 
@@ -163,7 +150,7 @@ function searchTextOf(client, device) {
 /** @returns {RowView} */
 function rowView(device, client, nextStr, status, warranty) {
   return {
-    id: idText(device.id),
+    id: textOf(device.id),
     name: client?.name,
     address: client?.address,
     phone: client?.phone,
@@ -377,7 +364,7 @@ function sortedReports(reports) {
 }
 
 function reportLine(report, id) {
-  const reportId = ` data-report-id="${escapeHtml(idText(report.id))}"`;
+  const reportId = ` data-report-id="${escapeHtml(textOf(report.id))}"`;
   const date = escapeHtml(report.inspectionDate) || 'brak daty';
   const type = REPORT_TYPE_LABELS[report.type] ?? ' (przegląd)';
   return (
@@ -397,7 +384,7 @@ function reportLine(report, id) {
  */
 export function buildDetailsBoxHtml(device, nextServiceStr) {
   const client = device.clientId ? getClientById(loadClients(), device.clientId) : null;
-  const id = escapeHtml(idText(device.id));
+  const id = escapeHtml(textOf(device.id));
   const next = ` data-next-service="${escapeHtml(nextServiceStr)}"`;
 
   const header =
@@ -439,7 +426,7 @@ export function buildDetailsBoxHtml(device, nextServiceStr) {
  * @param {string} nextServiceStr next-service text of the unit's row
  */
 export function toggleDetailsRow(deviceId, nextServiceStr) {
-  const id = idText(deviceId);
+  const id = textOf(deviceId);
   const device = findDevice(loadDevices(), id);
   const body = tableBody();
   if (!device || !body) return;
@@ -448,7 +435,7 @@ export function toggleDetailsRow(deviceId, nextServiceStr) {
   body.querySelector('tr.details-row')?.remove();
   state.openDetailsId = null;
   const row =
-    wasOpen !== null && idText(wasOpen) === id
+    wasOpen !== null && textOf(wasOpen) === id
       ? null
       : [...body.rows].find((tr) => tr.getAttribute('data-id') === id);
   if (row) {
@@ -475,8 +462,8 @@ export function toggleDetailsRow(deviceId, nextServiceStr) {
 async function deleteDevice(id) {
   if (!(await askConfirm(DELETE_QUESTION))) return;
   // Loaded again after the answer, so nothing saved meanwhile is overwritten.
-  const devices = loadDevices().filter((device) => !(isRecord(device) && idText(device.id) === id));
-  saveDevices(devices);
+  const devices = loadDevices().filter((device) => !(isRecord(device) && textOf(device.id) === id));
+  if (!wasSaved(saveDevices(devices))) return;
   renderDevices();
 }
 

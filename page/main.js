@@ -13,6 +13,7 @@ import {
 } from './company-panel.js';
 import { installBackup } from './backup/backup.js';
 import { handleImportFile } from './backup/restore.js';
+import { wasSaved } from './messages.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -41,7 +42,7 @@ byId('reportGenerate').addEventListener('click', reportDialog('generateReport'))
 
 // ---- Start-up sequence (order matters) ----
 renderCompanyUI(); // 1. first of all
-migrateLegacyDevicesToClients(); // 2. before the selector and the list are drawn
+migrateLegacyDevicesToClients().forEach(wasSaved); // 2. before the selector and the list are drawn
 renderClientSelect(''); // 3. no client selected yet
 setFormMode('add'); // 4. sets the submit label
 renderDevices(); // 5. every stored device, no filter, no search, no client

@@ -15,3 +15,14 @@ export function showMessage(text) {
 export function askConfirm(question) {
   return Promise.resolve(window.confirm(question)).then(Boolean, () => false);
 }
+
+/**
+ * Tells the user when the store refused a save; the caller goes on only when it was
+ * saved, so a refused save is never treated as done.
+ * @param {import('./records/store.js').SaveResult} result
+ * @returns {boolean} whether the save went through
+ */
+export function wasSaved(result) {
+  if (!result.ok) showMessage(result.message);
+  return result.ok;
+}

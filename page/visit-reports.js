@@ -2,7 +2,7 @@
 // preview / print / delete of stored reports, the history message and the
 // reminder e-mail. Reached from the details row of the device list.
 import { escapeHtml } from './escape-html.js';
-import { askConfirm, showMessage } from './messages.js';
+import { askConfirm, showMessage, wasSaved } from './messages.js';
 import { state } from './page-state.js';
 import { nowMs } from './records/clock.js';
 import {
@@ -12,6 +12,7 @@ import {
   todayDateString,
 } from './records/calendar.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
+import { isRecord, textOf } from './records/text.js';
 import { renderDevices } from './device-list.js';
 import { openReportPrint } from './documents/visit-report-document.js';
 import { buildMailtoUri, buildReminderSubject, buildReminderText } from './reminder-email.js';
@@ -56,14 +57,6 @@ const DATE_TEXT = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/;
 
 const byId = (id) => document.getElementById(id);
 
-function text(value) {
-  return value == null ? '' : String(value);
-}
-
-function isRecord(value) {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
 function titleFor(mode) {
   return NEW_REPORT_SETUP[mode]?.title ?? 'Raport';
 }
@@ -74,13 +67,15 @@ function clientOf(device) {
 
 /** The unit's own next service; the text its row was drawn with when it has none. */
 function nextServiceText(device, fallback) {
-  return formatDate(computeNextService(device)) || text(fallback);
+  return formatDate(computeNextService(device)) || textOf(fallback);
 }
 
 /** A stored report of the unit whose id has the text form `reportId`. */
 function findReport(device, reportId) {
   if (!Array.isArray(device?.reports)) return undefined;
-  return device.reports.find((report) => isRecord(report) && text(report.id) === text(reportId));
+  return device.reports.find(
+    (report) => isRecord(report) && textOf(report.id) === textOf(reportId),
+  );
 }
 
 // ---- The dialog ----
@@ -111,7 +106,8 @@ function tickedActions() {
  */
 function showDialog(device, setup) {
   byId('reportModalTitle').textContent = setup.title;
-  byId('reportModalClient').textContent = `${text(clientOf(device)?.name)} – ${text(device.model)}`;
+  byId('reportModalClient').textContent =
+    `${textOf(clientOf(device)?.name)} – ${textOf(device.model)}`;
   byId('reportDate').value = setup.date;
   byId('reportNotes').value = setup.notes;
   byId('reportGasType').value = setup.gasType;
@@ -132,7 +128,7 @@ function openNewReport(mode, device, nextServiceStr) {
     title: setup.title,
     date: todayDateString(),
     notes: setup.notes,
-    gasType: text(device.refrigerantType),
+    gasType: textOf(device.refrigerantType),
     gasAmount: '',
     isTicked: (_action, index) => setup.ticked.includes(index),
     context: {
@@ -160,20 +156,20 @@ export function editReport(device, reportId, nextServiceStr = '') {
     showMessage(MSG_NO_REPORT);
     return;
   }
-  const mode = text(report.type) || 'inspection';
-  const stored = Array.isArray(report.actions) ? report.actions.map(text) : [];
+  const mode = textOf(report.type) || 'inspection';
+  const stored = Array.isArray(report.actions) ? report.actions.map(textOf) : [];
   showDialog(device, {
     title: titleFor(mode),
-    date: text(report.inspectionDate) || todayDateString(),
-    notes: text(report.notes),
-    gasType: text(report.gasType) || text(device.refrigerantType),
-    gasAmount: text(report.gasAmount),
+    date: textOf(report.inspectionDate) || todayDateString(),
+    notes: textOf(report.notes),
+    gasType: textOf(report.gasType) || textOf(device.refrigerantType),
+    gasAmount: textOf(report.gasAmount),
     isTicked: (action) => stored.includes(action),
     context: {
       deviceId: device.id,
       nextServiceDate: nextServiceText(device, nextServiceStr),
       mode,
-      reportId: text(report.id),
+      reportId: textOf(report.id),
     },
   });
 }
@@ -195,7 +191,7 @@ function enterServiceHistory(device, date) {
 
 /** A clock reading no other report of the unit carries, so the per-report buttons find it. */
 function newReportId(reports) {
-  const taken = new Set(reports.filter(isRecord).map((report) => text(report.id)));
+  const taken = new Set(reports.filter(isRecord).map((report) => textOf(report.id)));
   let id = nowMs();
   while (taken.has(String(id))) id += 1;
   return id;
@@ -237,7 +233,7 @@ export function generateReport() {
   const actions = tickedActions();
 
   if (mode === 'service') enterServiceHistory(device, date);
-  const nextServiceDate = formatDate(computeNextService(device)) || text(context.nextServiceDate);
+  const nextServiceDate = formatDate(computeNextService(device)) || textOf(context.nextServiceDate);
 
   if (!Array.isArray(device.reports)) device.reports = [];
   const fields = {
@@ -256,7 +252,8 @@ export function generateReport() {
     report = { id: newReportId(device.reports), ...fields };
     device.reports.push(report);
   }
-  saveDevices(devices);
+  // A refused save keeps the dialog open with what was typed and prints nothing.
+  if (!wasSaved(saveDevices(devices))) return;
 
   closeDialog();
   renderDevices();
@@ -312,7 +309,7 @@ export async function deleteReport(device, reportId) {
   }
   current.reports.splice(current.reports.indexOf(report), 1);
   rebuildServiceHistory(current);
-  saveDevices(devices);
+  if (!wasSaved(saveDevices(devices))) return;
   renderDevices();
 }
 
@@ -329,10 +326,10 @@ export function showServiceHistory(device) {
     return;
   }
   const client = clientOf(device);
-  const lines = ['Historia serwisów:', `${text(client?.name)} – ${text(device.model)}`];
-  if (client?.phone) lines.push(`Tel: ${text(client.phone)}`);
-  if (client?.email) lines.push(`Mail: ${text(client.email)}`);
-  lines.push('', ...dates.map((date, index) => `${index + 1}. ${text(date)}`));
+  const lines = ['Historia serwisów:', `${textOf(client?.name)} – ${textOf(device.model)}`];
+  if (client?.phone) lines.push(`Tel: ${textOf(client.phone)}`);
+  if (client?.email) lines.push(`Mail: ${textOf(client.email)}`);
+  lines.push('', ...dates.map((date, index) => `${index + 1}. ${textOf(date)}`));
   showMessage(lines.join('\n'));
 }
 

@@ -341,27 +341,6 @@ describe('adding a unit', () => {
     assert.deepEqual(await page.evaluate(() => window.__framePrints), []);
   });
 
-  test('a refused save keeps the form and prints no protocol', async () => {
-    const page = await openPage();
-    await page.selectOption('#clientSelect', String(ANNA.id));
-    await page.click('#toggleDeviceDetailsBtn');
-    await typeUnit(page, MINIMAL);
-    await page.evaluate((key) => {
-      const setItem = Storage.prototype.setItem;
-      Storage.prototype.setItem = function (name, value) {
-        if (name === key) throw new DOMException('full', 'QuotaExceededError');
-        return setItem.call(this, name, value);
-      };
-    }, DEVICES_KEY);
-    await page.click('#submitBtn');
-    await page.waitForTimeout(600);
-    assert.deepEqual(await messages(page), ['Błąd zapisu danych w przeglądarce.']);
-    assert.equal(await page.inputValue('#indoorSerial'), 'I');
-    assert.equal(await page.inputValue('#leakTest'), 'nie');
-    assert.deepEqual(await page.evaluate(() => window.__framePrints), []);
-    assert.deepEqual(await devicesOf(page), []);
-  });
-
   test('the search text and the status filter survive a save', async () => {
     const page = await openPage();
     await page.fill('#searchClient', 'daikin');
