@@ -1,9 +1,8 @@
 // The client card (selector, buttons, read-only displays) and the client dialog.
 // The selector's value is the page's current client; nothing else holds it.
-import { renderDevices } from './device-list.js';
 import { escapeHtml } from './escape-html.js';
 import { askConfirm, showMessage, wasSaved } from './messages.js';
-import { state } from './page-state.js';
+import { clientDialogContext, startClientDialog } from './page-state.js';
 import { nowMs } from './records/clock.js';
 import {
   getClientById,
@@ -13,29 +12,40 @@ import {
   saveClientsWithDevices,
 } from './records/store.js';
 import { isRecord, sameId, textOf } from './records/text.js';
+/** @import { ClientRecord } from './records/store.js' */
 
-const NO_CLIENT_OPTION = '<option value="">— wybierz klienta —</option>';
 const MSG_PICK_FIRST = 'Najpierw wybierz klienta.';
 const MSG_NOT_FOUND = 'Nie znaleziono klienta.';
 const MSG_NAME_REQUIRED = 'Uzupełnij pole „Klient”.';
 const MSG_EDITED_GONE = 'Nie znaleziono klienta do edycji.';
 const MSG_DELETED = 'Klient oraz jego klimatyzacji zostały usunięte.';
 
-// Dialog fields and the record fields they hold, in the order the record is written.
-const DIALOG_FIELDS = [
-  ['address', 'clientAddress'],
-  ['phone', 'clientPhone'],
-  ['email', 'clientEmail'],
-  ['nip', 'clientNip'],
-  ['notes', 'clientNotes'],
-];
+// Record fields and the dialog fields that hold them, in the order the record is written.
+const DIALOG_FIELDS = Object.entries({
+  address: 'clientAddress',
+  phone: 'clientPhone',
+  email: 'clientEmail',
+  nip: 'clientNip',
+  notes: 'clientNotes',
+});
 
-const DISPLAYS = [
-  ['address', 'clientAddressDisplay'],
-  ['phone', 'clientPhoneDisplay'],
-  ['email', 'clientEmailDisplay'],
-  ['nip', 'clientNipDisplay'],
-];
+// The selector's first option, which stands for no client.
+const NO_CLIENT_OPTION = '<option value="">— wybierz klienta —</option>';
+
+// The read-only displays: each dialog field but the notes, under its id plus "Display".
+const DISPLAYS = DIALOG_FIELDS.filter(([field]) => field !== 'notes').map(([field, id]) => [
+  field,
+  `${id}Display`,
+]);
+
+/**
+ * What this panel asks of the rest of the page; handed in by main.js.
+ * @typedef {object} ClientPanelPorts
+ * @property {() => void} redrawList draws the device list again (selection or units changed)
+ */
+
+/** @type {ClientPanelPorts} */
+let ports;
 
 const byId = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
 
@@ -108,7 +118,7 @@ export function updateClientDisplays() {
  * @param {object | null} [client]
  */
 export function openClientModal(mode, client = null) {
-  state.clientModalContext = { mode, clientId: client ? client.id : null };
+  startClientDialog(mode, client ? client.id : null);
   byId('clientModalTitle').textContent = mode === 'edit' ? 'Edytuj klienta' : 'Nowy klient';
   byId('clientName').value = textOf(client?.name);
   for (const [field, id] of DIALOG_FIELDS) byId(id).value = textOf(client?.[field]);
@@ -160,7 +170,7 @@ async function onDeleteClient() {
   if (!wasSaved(result)) return;
   // No client selected: the placeholder shows rather than a blank selector.
   clearClientSelection();
-  renderDevices();
+  ports.redrawList();
   showMessage(MSG_DELETED);
 }
 
@@ -170,9 +180,10 @@ function onSaveClient() {
     showMessage(MSG_NAME_REQUIRED);
     return;
   }
-  const { mode, clientId } = state.clientModalContext;
+  const { mode, clientId } = clientDialogContext();
   const editing = mode === 'edit' && clientId != null;
-  const record = { id: editing ? clientId : nowMs(), name };
+  // The dialog's fields are filled in below, in record order.
+  const record = /** @type {ClientRecord} */ ({ id: editing ? clientId : nowMs(), name });
   for (const [field, id] of DIALOG_FIELDS) record[field] = byId(id).value.trim();
 
   const clients = loadClients();
@@ -194,11 +205,15 @@ function onSaveClient() {
 
 function onSelectChange() {
   updateClientDisplays();
-  renderDevices();
+  ports.redrawList();
 }
 
-/** Binds the client card and the client dialog; called once at start-up. */
-export function bindClientPanel() {
+/**
+ * Binds the client card and the client dialog; called once at start-up.
+ * @param {ClientPanelPorts} given
+ */
+export function bindClientPanel(given) {
+  ports = given;
   selector().addEventListener('change', onSelectChange);
   byId('newClientBtn').addEventListener('click', () => openClientModal('new', null));
   byId('editClientBtn').addEventListener('click', onEditClient);

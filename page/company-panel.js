@@ -2,7 +2,7 @@
 // backup row, which is hidden while the form is open.
 import { escapeHtml } from './escape-html.js';
 import { askConfirm, wasSaved } from './messages.js';
-import { state } from './page-state.js';
+import { isCompanyEditing, setCompanyEditing } from './page-state.js';
 import { loadCompany, saveCompany } from './records/store.js';
 import { textOf } from './records/text.js';
 
@@ -23,7 +23,7 @@ const FIELDS = [
   ['c_fgaz', 'fgazCert'],
 ];
 
-const byId = (id) => document.getElementById(id);
+const byId = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
 
 const hasText = (value) => textOf(value).trim() !== '';
 
@@ -75,7 +75,7 @@ export function fillCompanyForm(c) {
 /** Draws the summary and shows the form or the viewing controls after `companyEditing`. */
 export function renderCompanyUI() {
   const company = loadCompany();
-  const editing = state.companyEditing;
+  const editing = isCompanyEditing();
   byId('companySummary').innerHTML = summaryHtml(company);
   byId('companyForm').hidden = !editing;
   byId('companyHideBtn').hidden = !editing;
@@ -85,14 +85,14 @@ export function renderCompanyUI() {
 }
 
 export function startCompanyEditing() {
-  state.companyEditing = true;
+  setCompanyEditing(true);
   renderCompanyUI();
   byId('companyCard').scrollIntoView({ behavior: 'smooth', block: 'start' });
 }
 
 /** Closes the form; unsaved typing is dropped, the next opening refills from the store. */
 export function hideCompanyForm() {
-  state.companyEditing = false;
+  setCompanyEditing(false);
   renderCompanyUI();
 }
 
@@ -106,13 +106,13 @@ export function handleCompanySubmit(event) {
   for (const [id, field] of FIELDS) record[field] = byId(id).value.trim();
   // A refused save has shown its message; the form stays open so the typing is not lost.
   if (!wasSaved(saveCompany(record))) return;
-  state.companyEditing = false;
+  setCompanyEditing(false);
   renderCompanyUI();
 }
 
 export async function clearCompanyData() {
   if (!(await askConfirm(CLEAR_QUESTION))) return;
   if (!wasSaved(saveCompany({}))) return;
-  state.companyEditing = true;
+  setCompanyEditing(true);
   renderCompanyUI();
 }

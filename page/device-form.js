@@ -1,10 +1,8 @@
 // The device card: adds a unit for the selected client (with its installation
 // protocol) or edits the unit picked in the list's details row.
-import { clearClientSelection, renderClientSelect, selectedClient } from './client-panel.js';
-import { renderDevices } from './device-list.js';
 import { openReportPrint } from './documents/visit-report-document.js';
 import { showMessage, wasSaved } from './messages.js';
-import { state } from './page-state.js';
+import { deviceBeingEdited, endDeviceEdit, startDeviceEdit } from './page-state.js';
 import { computeNextService, formatDate } from './records/calendar.js';
 import { nowMs } from './records/clock.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
@@ -45,6 +43,19 @@ const PLAIN_FIELDS = FORM_FIELDS.filter(
   ([, id]) => !['intervalYears', 'warrantyYears', 'leakTest', 'vacuumTest'].includes(id),
 );
 
+/**
+ * What the form asks of the rest of the page; handed in by main.js.
+ * @typedef {object} DeviceFormPorts
+ * @property {() => void} redrawList draws the device list again after a save
+ * @property {(clientId: string) => void} selectClient makes a client the current one;
+ *   empty text keeps the current one
+ * @property {() => void} clearClient leaves the page with no current client
+ * @property {() => Record<string, any> | null} currentClient the selected stored client
+ */
+
+/** @type {DeviceFormPorts} */
+let ports;
+
 const byId = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
 
 function form() {
@@ -70,7 +81,7 @@ export function setFormMode(mode, device) {
     byId('formTitle').textContent = 'Parametry klimatyzacji';
     byId('formModeLabel').textContent = '';
     byId('submitBtn').textContent = 'Zapisz klimatyzację';
-    state.editingId = null;
+    endDeviceEdit();
   }
   byId('cancelEditBtn').hidden = !editing;
 }
@@ -81,8 +92,8 @@ export function setFormMode(mode, device) {
  */
 export function fillForm(device) {
   // A unit without a client clears the selection, so the panel never suggests a wrong owner.
-  if (device.clientId) renderClientSelect(textOf(device.clientId));
-  else clearClientSelection();
+  if (device.clientId) ports.selectClient(textOf(device.clientId));
+  else ports.clearClient();
 
   for (const [field, id] of PLAIN_FIELDS) byId(id).value = textOf(device[field]);
   byId('intervalYears').value = textOf(device.intervalYears) || '12';
@@ -97,7 +108,7 @@ export function clearForm() {
   form().reset();
   byId('intervalYears').value = '12';
   byId('warrantyYears').value = '0';
-  renderClientSelect('');
+  ports.selectClient('');
   byId('installLocation').value = '';
   byId('installLocationSame').checked = false;
   // No choice on purpose: "Nie" is preselected only on a fresh page; after a clear
@@ -119,7 +130,8 @@ function readForm() {
 /** Saves the edited unit; false only when the store refused the write. */
 function saveEdit(fields) {
   const devices = loadDevices();
-  const index = devices.findIndex((device) => isRecord(device) && device.id === state.editingId);
+  const editing = deviceBeingEdited();
+  const index = devices.findIndex((device) => isRecord(device) && device.id === editing);
   // Deleted meanwhile: there is nothing left to change.
   if (index < 0) return true;
   devices[index] = { ...devices[index], ...fields };
@@ -144,7 +156,7 @@ function addDevice(fields) {
   // A refused save keeps what was typed and prints no protocol for a unit that is not stored.
   if (!wasSaved(saveDevices(devices))) return;
   clearForm();
-  renderDevices();
+  ports.redrawList();
   openReportPrint(device, report);
 }
 
@@ -160,14 +172,14 @@ function onSubmit(event) {
     showMessage(MSG_SERIALS);
     return;
   }
-  if (state.editingId === null) {
+  if (deviceBeingEdited() === null) {
     addDevice(fields);
     return;
   }
   if (!saveEdit(fields)) return;
   clearForm();
   setFormMode('add');
-  renderDevices();
+  ports.redrawList();
   scrollToTop();
 }
 
@@ -177,7 +189,7 @@ function onSubmit(event) {
  * @param {object} device
  */
 export function startEditDevice(device) {
-  state.editingId = device.id;
+  startDeviceEdit(device.id);
   fillForm(device);
   setFormMode('edit', device);
   scrollToTop();
@@ -190,7 +202,7 @@ function onCancelEdit() {
 
 function onSameAddressChange() {
   if (!byId('installLocationSame').checked) return;
-  byId('installLocation').value = textOf(selectedClient()?.address);
+  byId('installLocation').value = textOf(ports.currentClient()?.address);
 }
 
 function onToggleDetails() {
@@ -201,8 +213,12 @@ function onToggleDetails() {
     : 'Ukryj szczegóły';
 }
 
-/** Binds the device card; called once at start-up. */
-export function bindDeviceForm() {
+/**
+ * Binds the device card; called once at start-up.
+ * @param {DeviceFormPorts} given
+ */
+export function bindDeviceForm(given) {
+  ports = given;
   form().addEventListener('submit', onSubmit);
   byId('cancelEditBtn').addEventListener('click', onCancelEdit);
   byId('installLocationSame').addEventListener('change', onSameAddressChange);

@@ -1,22 +1,10 @@
 // The device list: the table of units, its details row and the one click
-// dispatch on the table body.
-//
-// How other modules plug in: actions that belong to other modules are routed
-// by ACTION_ROUTES below to a named export, loaded lazily with import() when
-// the button is clicked. A module only has to export the function under the
-// agreed name; nothing needs registering, and a module that is not there yet
-// (or lacks the export) leaves its buttons inert with a console error instead
-// of breaking the page.
-//   device-form.js    startEditDevice(device)
-//   visit-reports.js  openServiceReport(device, nextServiceStr)
-//                     openRepairReport(device, nextServiceStr)
-//                     showServiceHistory(device)
-//                     sendReminderEmail(device, nextServiceStr)
-//                     editReport / previewReport / printReport / deleteReport(device, reportId)
-// reportId is the button's data-report-id as text.
+// dispatch on the table body. The actions of the details row are carried out by
+// the device form and the visit reports; ACTION_ROUTES binds each to its function.
+import { startEditDevice } from './device-form.js';
 import { escapeHtml } from './escape-html.js';
 import { askConfirm, wasSaved } from './messages.js';
-import { state } from './page-state.js';
+import { openDetailsId, setOpenDetails } from './page-state.js';
 import { today } from './records/clock.js';
 import {
   computeNextService,
@@ -28,6 +16,16 @@ import {
 } from './records/calendar.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
 import { isRecord, textOf } from './records/text.js';
+import {
+  deleteReport,
+  editReport,
+  openRepairReport,
+  openServiceReport,
+  previewReport,
+  printReport,
+  sendReminderEmail,
+  showServiceHistory,
+} from './visit-reports.js';
 
 const COLUMN_COUNT = 10;
 const MSG_NO_DEVICES = 'Brak urządzeń. Dodaj pierwszą klimatyzację powyżej.';
@@ -47,54 +45,43 @@ const REPORT_TYPE_LABELS = {
  */
 
 /**
- * @typedef {object} ActionRoute
- * @property {string} module path relative to this file
- * @property {string} name the export to call
- * @property {(device: object, button: ListButton) => unknown[]} args
- * @property {boolean} [needsReport] skipped when the button has no report id
+ * A list action: the function that carries it out, called with the unit and what
+ * the button holds.
+ * @typedef {(device: object, button: ListButton) => unknown} ActionRoute
  */
 
 /** @type {Record<string, ActionRoute>} */
 const ACTION_ROUTES = {
-  edit: { module: './device-form.js', name: 'startEditDevice', args: (d) => [d] },
-  history: { module: './visit-reports.js', name: 'showServiceHistory', args: (d) => [d] },
-  email: {
-    module: './visit-reports.js',
-    name: 'sendReminderEmail',
-    args: (d, b) => [d, b.nextService],
-  },
-  ...reportRoute('edit-report', 'editReport'),
-  ...reportRoute('preview-report', 'previewReport'),
-  ...reportRoute('print-report', 'printReport'),
-  ...reportRoute('delete-report', 'deleteReport'),
+  edit: (device) => startEditDevice(device),
+  history: (device) => showServiceHistory(device),
+  email: (device, button) => sendReminderEmail(device, button.nextService),
+  ...reportRoutes({
+    'edit-report': editReport,
+    'preview-report': previewReport,
+    'print-report': printReport,
+    'delete-report': deleteReport,
+  }),
 };
 
 // service and repair are bound on the details row itself and never reach the dispatch.
 const DETAILS_ROUTES = {
-  service: { module: './visit-reports.js', name: 'openServiceReport' },
-  repair: { module: './visit-reports.js', name: 'openRepairReport' },
+  service: openServiceReport,
+  repair: openRepairReport,
 };
 
-function reportRoute(action, name) {
-  return {
-    [action]: {
-      module: './visit-reports.js',
-      name,
-      needsReport: true,
-      args: (d, b) => [d, b.reportId],
-    },
-  };
-}
-
-/** Calls a module's export by name, loading the module on first use. */
-async function callExport(modulePath, name, args) {
-  try {
-    const module = await import(modulePath);
-    if (typeof module[name] !== 'function') throw new Error(`${modulePath} has no ${name}()`);
-    return await module[name](...args);
-  } catch (error) {
-    console.error(`Akcja listy ${name} nie powiodła się:`, error);
+/**
+ * Routes of the buttons on a report line; a button without a report id does nothing.
+ * @param {Record<string, (device: object, reportId: string) => unknown>} actions
+ * @returns {Record<string, ActionRoute>}
+ */
+function reportRoutes(actions) {
+  /** @type {Record<string, ActionRoute>} */
+  const routes = {};
+  for (const [action, run] of Object.entries(actions)) {
+    routes[action] = (device, button) =>
+      button.reportId === null ? undefined : run(device, button.reportId);
   }
+  return routes;
 }
 
 function findDevice(devices, id) {
@@ -102,8 +89,14 @@ function findDevice(devices, id) {
 }
 
 function tableBody() {
-  return document.getElementById('devicesTableBody');
+  return /** @type {HTMLTableSectionElement | null} */ (
+    document.getElementById('devicesTableBody')
+  );
 }
+
+/** @param {string} id */
+const fieldValue = (id) =>
+  /** @type {HTMLInputElement | null} */ (document.getElementById(id))?.value;
 
 /**
  * First client per id text, the same answer getClientById gives, built once
@@ -308,13 +301,13 @@ function drawRows(body, specs, unitCount) {
 
 /** Draws the whole table body anew from the store; closes any details row. */
 export function renderDevices() {
-  const filter = document.getElementById('statusFilter')?.value || 'all';
-  const search = (document.getElementById('searchClient')?.value ?? '').trim().toLowerCase();
-  const selectedClientId = document.getElementById('clientSelect')?.value ?? '';
+  const filter = fieldValue('statusFilter') || 'all';
+  const search = (fieldValue('searchClient') ?? '').trim().toLowerCase();
+  const selectedClientId = fieldValue('clientSelect') ?? '';
   const devices = loadDevices();
   const clients = clientIndex(loadClients());
   const body = tableBody();
-  state.openDetailsId = null;
+  setOpenDetails(null);
   if (!body) return;
 
   if (devices.length === 0) {
@@ -431,9 +424,9 @@ export function toggleDetailsRow(deviceId, nextServiceStr) {
   const body = tableBody();
   if (!device || !body) return;
 
-  const wasOpen = state.openDetailsId;
+  const wasOpen = openDetailsId();
   body.querySelector('tr.details-row')?.remove();
-  state.openDetailsId = null;
+  setOpenDetails(null);
   const row =
     wasOpen !== null && textOf(wasOpen) === id
       ? null
@@ -450,13 +443,13 @@ export function toggleDetailsRow(deviceId, nextServiceStr) {
   if (!row) return;
 
   const detailsRow = row.nextElementSibling;
-  for (const [action, route] of Object.entries(DETAILS_ROUTES)) {
+  for (const [action, open] of Object.entries(DETAILS_ROUTES)) {
     detailsRow.querySelector(`button[data-action="${action}"]`)?.addEventListener('click', (e) => {
       e.stopPropagation();
-      callExport(route.module, route.name, [device, nextServiceStr]);
+      open(device, nextServiceStr);
     });
   }
-  state.openDetailsId = id;
+  setOpenDetails(id);
 }
 
 async function deleteDevice(id) {
@@ -488,7 +481,6 @@ export async function handleListClick(event) {
     await deleteDevice(id);
     return;
   }
-  const route = ACTION_ROUTES[action];
-  if (!route || (route.needsReport && reportId === null)) return;
-  await callExport(route.module, route.name, route.args(device, { nextService, reportId }));
+  const route = Object.hasOwn(ACTION_ROUTES, action) ? ACTION_ROUTES[action] : undefined;
+  await route?.(device, { nextService, reportId });
 }

@@ -1,3 +1,5 @@
+/** @import { SaveResult } from './records/store.js' */
+
 /**
  * Shows a plain-text message. Inside the host alert returns at once, so nothing waits on it.
  * @param {unknown} text
@@ -19,7 +21,7 @@ export function askConfirm(question) {
 /**
  * Tells the user when the store refused a save; the caller goes on only when it was
  * saved, so a refused save is never treated as done.
- * @param {import('./records/store.js').SaveResult} result
+ * @param {SaveResult} result
  * @returns {boolean} whether the save went through
  */
 export function wasSaved(result) {

@@ -3,7 +3,8 @@
 // reminder e-mail. Reached from the details row of the device list.
 import { escapeHtml } from './escape-html.js';
 import { askConfirm, showMessage, wasSaved } from './messages.js';
-import { state } from './page-state.js';
+import { endReport, pendingReport, startReport } from './page-state.js';
+/** @import { ReportTask } from './page-state.js' */
 import { nowMs } from './records/clock.js';
 import {
   computeNextService,
@@ -13,7 +14,6 @@ import {
 } from './records/calendar.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
 import { isRecord, textOf } from './records/text.js';
-import { renderDevices } from './device-list.js';
 import { openReportPrint } from './documents/visit-report-document.js';
 import { buildMailtoUri, buildReminderSubject, buildReminderText } from './reminder-email.js';
 
@@ -45,6 +45,9 @@ const NEW_REPORT_SETUP = {
   },
 };
 
+// Exactly what a date field gives: four ASCII digits, two, two.
+const DATE_TEXT = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/;
+
 const MSG_BAD_DATE = 'Podaj prawidłową datę wizyty.';
 const MSG_NO_DEVICE = 'Nie znaleziono urządzenia.';
 const MSG_NO_REPORT = 'Nie znaleziono tego raportu.';
@@ -52,10 +55,16 @@ const MSG_NO_HISTORY = 'Brak zapisanych serwisów dla tej klimatyzacji.';
 const MSG_NO_EMAIL = 'Brak adresu e-mail klienta.';
 const DELETE_QUESTION = 'Na pewno usunąć ten raport?';
 
-// Exactly what a date field gives: four ASCII digits, two, two.
-const DATE_TEXT = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/;
+/**
+ * What the reports ask of the rest of the page; handed in by main.js.
+ * @typedef {object} VisitReportPorts
+ * @property {() => void} redrawList draws the device list again after a save
+ */
 
-const byId = (id) => document.getElementById(id);
+/** @type {VisitReportPorts} */
+let ports;
+
+const byId = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
 
 function titleFor(mode) {
   return NEW_REPORT_SETUP[mode]?.title ?? 'Raport';
@@ -92,9 +101,9 @@ function renderActionList(isTicked) {
 }
 
 function tickedActions() {
-  return [...byId('reportActions').querySelectorAll('input[type="checkbox"]')]
-    .filter((box) => box.checked)
-    .map((box) => box.value);
+  /** @type {NodeListOf<HTMLInputElement>} */
+  const boxes = byId('reportActions').querySelectorAll('input[type="checkbox"]');
+  return [...boxes].filter((box) => box.checked).map((box) => box.value);
 }
 
 /**
@@ -102,7 +111,7 @@ function tickedActions() {
  * @param {object} device
  * @param {{title: string, date: string, notes: string, gasType: string, gasAmount: string,
  *   isTicked: (action: string, index: number) => boolean,
- *   context: NonNullable<typeof state.reportContext>}} setup
+ *   context: ReportTask}} setup
  */
 function showDialog(device, setup) {
   byId('reportModalTitle').textContent = setup.title;
@@ -113,13 +122,13 @@ function showDialog(device, setup) {
   byId('reportGasType').value = setup.gasType;
   byId('reportGasAmount').value = setup.gasAmount;
   renderActionList(setup.isTicked);
-  state.reportContext = setup.context;
+  startReport(setup.context);
   byId('reportModal').classList.add('open');
 }
 
 function closeDialog() {
   byId('reportModal').classList.remove('open');
-  state.reportContext = null;
+  endReport();
 }
 
 function openNewReport(mode, device, nextServiceStr) {
@@ -199,7 +208,7 @@ function newReportId(reports) {
 
 /** "Generuj i drukuj": validates, stores the report, redraws the list and prints it. */
 export function generateReport() {
-  const context = state.reportContext;
+  const context = pendingReport();
   if (!context) {
     closeDialog();
     return;
@@ -256,30 +265,27 @@ export function generateReport() {
   if (!wasSaved(saveDevices(devices))) return;
 
   closeDialog();
-  renderDevices();
+  ports.redrawList();
   openReportPrint(device, report, true);
 }
 
 // ---- Stored reports ----
 
+/** A stored report's document, printed or only shown; a report gone is named. */
+function openStoredReport(device, reportId, doPrint) {
+  const report = findReport(device, reportId);
+  if (report) openReportPrint(device, report, doPrint);
+  else showMessage(MSG_NO_REPORT);
+}
+
 /** "Podgląd": the report's document without printing. */
 export function previewReport(device, reportId) {
-  const report = findReport(device, reportId);
-  if (!report) {
-    showMessage(MSG_NO_REPORT);
-    return;
-  }
-  openReportPrint(device, report, false);
+  openStoredReport(device, reportId, false);
 }
 
 /** "Drukuj": the report's document, printed. */
 export function printReport(device, reportId) {
-  const report = findReport(device, reportId);
-  if (!report) {
-    showMessage(MSG_NO_REPORT);
-    return;
-  }
-  openReportPrint(device, report, true);
+  openStoredReport(device, reportId, true);
 }
 
 /** The history rebuilt from the inspection reports alone. */
@@ -310,7 +316,7 @@ export async function deleteReport(device, reportId) {
   current.reports.splice(current.reports.indexOf(report), 1);
   rebuildServiceHistory(current);
   if (!wasSaved(saveDevices(devices))) return;
-  renderDevices();
+  ports.redrawList();
 }
 
 // ---- History and reminder ----
@@ -343,4 +349,14 @@ export function sendReminderEmail(device, nextServiceStr) {
   const body = buildReminderText(client, device, nextServiceText(device, nextServiceStr));
   // The host hands mailto: navigations to the system's mail program; the page stays.
   window.location.href = buildMailtoUri(client.email, buildReminderSubject(device), body);
+}
+
+/**
+ * Binds the report dialog's own buttons; called once at start-up.
+ * @param {VisitReportPorts} given
+ */
+export function bindVisitReports(given) {
+  ports = given;
+  byId('reportCancel').addEventListener('click', cancelReport);
+  byId('reportGenerate').addEventListener('click', generateReport);
 }

@@ -66,7 +66,9 @@ async function saveInHost(bytes, name, forceChoose) {
  * @param {string} name
  */
 function offerDownload(bytes, name) {
-  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/json;charset=utf-8' }));
+  const url = URL.createObjectURL(
+    new Blob([/** @type {BlobPart} */ (bytes)], { type: 'application/json;charset=utf-8' }),
+  );
   const link = document.createElement('a');
   link.href = url;
   link.download = name;
@@ -104,7 +106,7 @@ function bindExportButton() {
 
 /** Publishes the page global and binds "Kopia" once the document is ready. */
 export function installBackup() {
-  window.selvorkSaveBackup = selvorkSaveBackup;
+  /** @type {any} */ (window).selvorkSaveBackup = selvorkSaveBackup;
   if (document.readyState === 'loading') {
     document.addEventListener('DOMContentLoaded', bindExportButton, { once: true });
   } else {

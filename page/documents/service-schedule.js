@@ -82,6 +82,7 @@ export function buildServiceScheduleItems(kind, source = {}) {
     if (!next) continue;
     const nextDay = midnightOf(next);
     if (computeStatus(nextDay, today).code !== wanted) continue;
+    /** @type {Record<string, any>} */
     const client = getClientById(clients, device.clientId) ?? {};
     items.push({
       clientName: textOf(client.name),

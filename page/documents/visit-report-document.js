@@ -100,6 +100,7 @@ function companyHeaderHtml(company) {
 
 function clientSectionHtml(client) {
   const c = client ?? {};
+  /** @type {Array<[string, string]>} */
   const rows = [
     ['Klient', escapeHtml(c.name)],
     ['Adres', escapeHtml(c.address)],
@@ -217,7 +218,8 @@ export function openReportPrint(device, report, doPrint = true) {
   const win = handOverDocument(html);
   if (!doPrint) {
     // The preview shows exactly what a print of this window would print.
-    const collected = win?.collectedHtml;
+    // Under the print routing the window is a virtual one that kept the text.
+    const collected = /** @type {any} */ (win)?.collectedHtml;
     showDocumentPreview(typeof collected === 'string' ? collected : html);
     return;
   }

@@ -3,6 +3,7 @@
 import { nowMs } from './clock.js';
 import { buildClientKey, loadClients, loadDevices, saveClients, saveDevices } from './store.js';
 import { isRecord, textOf } from './text.js';
+/** @import { SaveResult } from './store.js' */
 
 const LEGACY_FIELDS = ['client', 'phone', 'email', 'address'];
 
@@ -25,7 +26,7 @@ function randomBelow(limit) {
  * The two lists are saved each on its own: devices that found their client stay saved
  * even when the client list is refused, and the next start gives them the client again.
  * @param {{ now?: () => number, randomBelow?: (limit: number) => number }} [sources]
- * @returns {import('./store.js').SaveResult[]} the refused saves, for the page to tell
+ * @returns {SaveResult[]} the refused saves, for the page to tell
  */
 export function migrateLegacyDevicesToClients(sources = {}) {
   const now = sources.now ?? nowMs;

@@ -16,8 +16,9 @@ const REFUSAL_MESSAGES = {
 };
 
 /**
- * @typedef {{ ok: true } | { ok: false, key: string, message: string, reason: unknown }} SaveResult
- * A refused save names its key, carries the message to show and the store's own error.
+ * What a save answers. A refused save (ok false) names its key and carries the message
+ * to show and the store's own error.
+ * @typedef {{ ok: boolean, key?: string, message?: string, reason?: unknown }} SaveResult
  */
 
 /** @type {SaveResult} */
@@ -170,7 +171,8 @@ export function getClientById(clients, id) {
   if (wanted === '') return null;
   if (!Array.isArray(clients)) return null;
   for (const client of clients) {
-    if (isRecord(client) && textOf(client.id) === wanted) return client;
+    if (isRecord(client) && textOf(client.id) === wanted)
+      return /** @type {ClientRecord} */ (client);
   }
   return null;
 }

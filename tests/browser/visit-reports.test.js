@@ -97,8 +97,8 @@ after(async () => {
   await browser?.close();
 });
 
-async function openPage(devices = [UNIT], clients) {
-  const page = await browser.newPage({ now: NOW, store: storeWith(devices, clients) });
+async function openPage(devices = [UNIT], clients, options = {}) {
+  const page = await browser.newPage({ now: NOW, store: storeWith(devices, clients), ...options });
   await page.evaluate(hookFramePrints);
   return page;
 }
@@ -110,7 +110,7 @@ async function devicesOf(page) {
 const messages = (page) => page.evaluate(() => window.__messages);
 const printed = (page) => page.evaluate(() => window.__printed);
 const reportContext = (page) =>
-  page.evaluate(async () => (await import('./page-state.js')).state.reportContext);
+  page.evaluate(async () => (await import('./page-state.js')).pendingReport());
 const dialogOpen = (page) => page.locator('#reportModal').evaluate((el) => el.matches('.open'));
 
 async function openDetails(page, deviceId = UNIT.id) {
@@ -448,7 +448,7 @@ describe('stored reports', () => {
   });
 
   test('a missing report is named; "Drukuj" prints, "Podgląd" does not', async () => {
-    const page = await openPage();
+    const page = await openPage([UNIT], undefined, { manualTimers: true });
     const before = await readStore(page);
     await openDetails(page);
     // The first line's buttons name a report the unit does not have.
@@ -464,11 +464,12 @@ describe('stored reports', () => {
     assert.equal(await dialogOpen(page), false);
 
     await clickDetails(page, 'print-report', INSPECTION.id);
+    await page.clock.runFor(1000); // the 300 ms hand-over and the frame's 100 ms
     await page.waitForFunction(() => window.__printed.length > 0);
     assert.match((await printed(page))[0], /<h1>RAPORT PRZEGLĄDU<\/h1>/);
 
     await clickDetails(page, 'preview-report', INSPECTION.id);
-    await page.waitForTimeout(600); // past the 300 ms + 100 ms a print would take
+    await page.clock.runFor(1000); // past the 300 ms + 100 ms a print would take
     assert.equal((await printed(page)).length, 1);
     assert.deepEqual(await readStore(page), before);
   });
