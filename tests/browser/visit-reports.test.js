@@ -1,6 +1,6 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openBrowser, readStore } from '../support/browser.js';
+import { openBrowser, readStore, recordPrints } from '../support/browser.js';
 
 const DEVICES_KEY = 'serwis_urzadzen_lista_v1';
 const CLIENTS_KEY = 'serwis_klienci_v1';
@@ -75,20 +75,6 @@ function storeWith(devices, clients = [ANNA, BOGDAN]) {
   return { [CLIENTS_KEY]: JSON.stringify(clients), [DEVICES_KEY]: JSON.stringify(devices) };
 }
 
-// Each hidden print frame reports its document instead of opening the print dialog.
-function hookFramePrints() {
-  window.__printed = [];
-  new MutationObserver((records) => {
-    for (const record of records) {
-      for (const node of record.addedNodes) {
-        if (node.tagName !== 'IFRAME') continue;
-        node.contentWindow.print = () =>
-          window.__printed.push(node.contentDocument.documentElement.outerHTML);
-      }
-    }
-  }).observe(document.body, { childList: true });
-}
-
 let browser;
 before(async () => {
   browser = await openBrowser();
@@ -99,7 +85,7 @@ after(async () => {
 
 async function openPage(devices = [UNIT], clients, options = {}) {
   const page = await browser.newPage({ now: NOW, store: storeWith(devices, clients), ...options });
-  await page.evaluate(hookFramePrints);
+  await page.evaluate(recordPrints);
   return page;
 }
 

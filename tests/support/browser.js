@@ -110,7 +110,7 @@ export function refuseKey(page, key) {
 }
 
 /**
- * Run in the page (page.evaluate(recordPrints)): every print request, of a hidden print
+ * Run in the page (page.evaluate or page.addInitScript): every print request, of a hidden print
  * frame or of the page itself, records the printed document in window.__printed instead
  * of opening the print dialog.
  */
@@ -125,5 +125,5 @@ export function recordPrints() {
           window.__printed.push(node.contentDocument.documentElement.outerHTML);
       }
     }
-  }).observe(document.body, { childList: true });
+  }).observe(document, { childList: true, subtree: true });
 }
