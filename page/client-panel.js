@@ -1,47 +1,53 @@
 // The client card (selector, buttons, read-only displays) and the client dialog.
 // The selector's value is the page's current client; nothing else holds it.
-import { renderDevices } from './device-list.js';
 import { escapeHtml } from './escape-html.js';
-import { askConfirm, showMessage } from './messages.js';
-import { state } from './page-state.js';
+import { askConfirm, showMessage, wasSaved } from './messages.js';
+import { clientDialogContext, startClientDialog } from './page-state.js';
 import { nowMs } from './records/clock.js';
 import {
   getClientById,
   loadClients,
   loadDevices,
   saveClients,
-  saveDevices,
+  saveClientsWithDevices,
 } from './records/store.js';
+import { isRecord, sameId, textOf } from './records/text.js';
+/** @import { ClientRecord } from './records/store.js' */
 
-const NO_CLIENT_OPTION = '<option value="">— wybierz klienta —</option>';
 const MSG_PICK_FIRST = 'Najpierw wybierz klienta.';
 const MSG_NOT_FOUND = 'Nie znaleziono klienta.';
 const MSG_NAME_REQUIRED = 'Uzupełnij pole „Klient”.';
 const MSG_EDITED_GONE = 'Nie znaleziono klienta do edycji.';
 const MSG_DELETED = 'Klient oraz jego klimatyzacji zostały usunięte.';
 
-// Dialog fields and the record fields they hold, in the order the record is written.
-const DIALOG_FIELDS = [
-  ['address', 'clientAddress'],
-  ['phone', 'clientPhone'],
-  ['email', 'clientEmail'],
-  ['nip', 'clientNip'],
-  ['notes', 'clientNotes'],
-];
+// Record fields and the dialog fields that hold them, in the order the record is written.
+const DIALOG_FIELDS = Object.entries({
+  address: 'clientAddress',
+  phone: 'clientPhone',
+  email: 'clientEmail',
+  nip: 'clientNip',
+  notes: 'clientNotes',
+});
 
-const DISPLAYS = [
-  ['address', 'clientAddressDisplay'],
-  ['phone', 'clientPhoneDisplay'],
-  ['email', 'clientEmailDisplay'],
-  ['nip', 'clientNipDisplay'],
-];
+// The selector's first option, which stands for no client.
+const NO_CLIENT_OPTION = '<option value="">— wybierz klienta —</option>';
+
+// The read-only displays: each dialog field but the notes, under its id plus "Display".
+const DISPLAYS = DIALOG_FIELDS.filter(([field]) => field !== 'notes').map(([field, id]) => [
+  field,
+  `${id}Display`,
+]);
+
+/**
+ * What this panel asks of the rest of the page; handed in by main.js.
+ * @typedef {object} ClientPanelPorts
+ * @property {() => void} redrawList draws the device list again (selection or units changed)
+ */
+
+/** @type {ClientPanelPorts} */
+let ports;
 
 const byId = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
-
-/** Text of a stored value; missing values read as empty text. */
-const text = (value) => (value == null ? '' : String(value));
-
-const isRecord = (value) => value !== null && typeof value === 'object';
 
 function selector() {
   return /** @type {HTMLSelectElement} */ (document.getElementById('clientSelect'));
@@ -65,19 +71,19 @@ export function selectedClient() {
 export function renderClientSelect(selectedId = '') {
   const select = selector();
   if (!select) return;
-  const wanted = text(selectedId) || select.value;
+  const wanted = textOf(selectedId) || select.value;
   const collator = new Intl.Collator();
   // Array sort is stable, so equal names keep their stored order.
   const clients = loadClients()
     .filter(isRecord)
-    .sort((a, b) => collator.compare(text(a.name), text(b.name)));
+    .sort((a, b) => collator.compare(textOf(a.name), textOf(b.name)));
 
   select.innerHTML =
     NO_CLIENT_OPTION +
     clients
       .map(
         (client) =>
-          `<option value="${escapeHtml(text(client.id))}">${escapeHtml(text(client.name))}</option>`,
+          `<option value="${escapeHtml(textOf(client.id))}">${escapeHtml(textOf(client.name))}</option>`,
       )
       .join('');
   if (wanted) select.value = wanted;
@@ -96,14 +102,14 @@ export function updateClientDisplays() {
   const client = selectedClient();
   for (const [field, id] of DISPLAYS) {
     const display = byId(id);
-    if (display) display.value = text(client?.[field]);
+    if (display) display.value = textOf(client?.[field]);
   }
   for (const id of ['editClientBtn', 'deleteClientBtn']) {
     const button = byId(id);
     if (button) button.disabled = !client;
   }
   if (byId('installLocationSame')?.checked) {
-    byId('installLocation').value = text(client?.address);
+    byId('installLocation').value = textOf(client?.address);
   }
 }
 
@@ -112,10 +118,10 @@ export function updateClientDisplays() {
  * @param {object | null} [client]
  */
 export function openClientModal(mode, client = null) {
-  state.clientModalContext = { mode, clientId: client ? client.id : null };
+  startClientDialog(mode, client ? client.id : null);
   byId('clientModalTitle').textContent = mode === 'edit' ? 'Edytuj klienta' : 'Nowy klient';
-  byId('clientName').value = text(client?.name);
-  for (const [field, id] of DIALOG_FIELDS) byId(id).value = text(client?.[field]);
+  byId('clientName').value = textOf(client?.name);
+  for (const [field, id] of DIALOG_FIELDS) byId(id).value = textOf(client?.[field]);
   byId('clientModal').classList.add('open');
 }
 
@@ -144,9 +150,9 @@ async function onDeleteClient() {
   const client = requireSelectedClient();
   if (!client) return;
   const id = selectedClientId();
-  const ownsUnit = (device) => isRecord(device) && text(device.clientId) === id;
+  const ownsUnit = (device) => isRecord(device) && textOf(device.clientId) === id;
   const unitCount = loadDevices().filter(ownsUnit).length;
-  const name = text(client.name);
+  const name = textOf(client.name);
   const question =
     unitCount > 0
       ? `Klient „${name}” ma przypisane urządzenia (${unitCount}).` +
@@ -155,16 +161,17 @@ async function onDeleteClient() {
   if (!(await askConfirm(question))) return;
 
   // Lists are loaded again after the answer, so nothing saved meanwhile is overwritten.
-  // A refused save stops here: units are never dropped while their client stays.
-  let saved = saveClients(loadClients().filter((c) => !(isRecord(c) && text(c.id) === id)));
+  const clients = loadClients().filter((c) => !(isRecord(c) && sameId(c.id, id)));
   const devices = loadDevices();
-  if (saved && devices.some(ownsUnit)) {
-    saved = saveDevices(devices.filter((device) => !ownsUnit(device)));
-  }
+  // The client and its units go together or not at all; a refused save changes nothing.
+  const result = devices.some(ownsUnit)
+    ? saveClientsWithDevices({ clients, devices: devices.filter((device) => !ownsUnit(device)) })
+    : saveClients(clients);
+  if (!wasSaved(result)) return;
   // No client selected: the placeholder shows rather than a blank selector.
   clearClientSelection();
-  renderDevices();
-  if (saved) showMessage(MSG_DELETED);
+  ports.redrawList();
+  showMessage(MSG_DELETED);
 }
 
 function onSaveClient() {
@@ -173,14 +180,15 @@ function onSaveClient() {
     showMessage(MSG_NAME_REQUIRED);
     return;
   }
-  const { mode, clientId } = state.clientModalContext;
+  const { mode, clientId } = clientDialogContext();
   const editing = mode === 'edit' && clientId != null;
-  const record = { id: editing ? clientId : nowMs(), name };
+  // The dialog's fields are filled in below, in record order.
+  const record = /** @type {ClientRecord} */ ({ id: editing ? clientId : nowMs(), name });
   for (const [field, id] of DIALOG_FIELDS) record[field] = byId(id).value.trim();
 
   const clients = loadClients();
   if (mode === 'edit') {
-    const index = clients.findIndex((c) => isRecord(c) && text(c.id) === text(record.id));
+    const index = clients.findIndex((c) => isRecord(c) && sameId(c.id, record.id));
     if (index < 0) {
       showMessage(MSG_EDITED_GONE);
       return;
@@ -190,18 +198,22 @@ function onSaveClient() {
     clients.push(record);
   }
   // A refused save keeps the dialog open with what was typed.
-  if (!saveClients(clients)) return;
+  if (!wasSaved(saveClients(clients))) return;
   closeClientModal();
-  renderClientSelect(text(record.id));
+  renderClientSelect(textOf(record.id));
 }
 
 function onSelectChange() {
   updateClientDisplays();
-  renderDevices();
+  ports.redrawList();
 }
 
-/** Binds the client card and the client dialog; called once at start-up. */
-export function bindClientPanel() {
+/**
+ * Binds the client card and the client dialog; called once at start-up.
+ * @param {ClientPanelPorts} given
+ */
+export function bindClientPanel(given) {
+  ports = given;
   selector().addEventListener('change', onSelectChange);
   byId('newClientBtn').addEventListener('click', () => openClientModal('new', null));
   byId('editClientBtn').addEventListener('click', onEditClient);

@@ -1,9 +1,10 @@
 // The company card: a short summary of the business's own data, its edit form, and the
 // backup row, which is hidden while the form is open.
 import { escapeHtml } from './escape-html.js';
-import { askConfirm } from './messages.js';
-import { state } from './page-state.js';
+import { askConfirm, wasSaved } from './messages.js';
+import { isCompanyEditing, setCompanyEditing } from './page-state.js';
 import { loadCompany, saveCompany } from './records/store.js';
+import { textOf } from './records/text.js';
 
 const SEPARATOR = ' • ';
 const EMPTY_TEXT =
@@ -22,12 +23,7 @@ const FIELDS = [
   ['c_fgaz', 'fgazCert'],
 ];
 
-const byId = (id) => document.getElementById(id);
-
-/** Text of a stored value; a restored record may hold numbers or other kinds. */
-function textOf(value) {
-  return value == null ? '' : String(value);
-}
+const byId = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
 
 const hasText = (value) => textOf(value).trim() !== '';
 
@@ -79,7 +75,7 @@ export function fillCompanyForm(c) {
 /** Draws the summary and shows the form or the viewing controls after `companyEditing`. */
 export function renderCompanyUI() {
   const company = loadCompany();
-  const editing = state.companyEditing;
+  const editing = isCompanyEditing();
   byId('companySummary').innerHTML = summaryHtml(company);
   byId('companyForm').hidden = !editing;
   byId('companyHideBtn').hidden = !editing;
@@ -89,14 +85,14 @@ export function renderCompanyUI() {
 }
 
 export function startCompanyEditing() {
-  state.companyEditing = true;
+  setCompanyEditing(true);
   renderCompanyUI();
   byId('companyCard').scrollIntoView({ behavior: 'smooth', block: 'start' });
 }
 
 /** Closes the form; unsaved typing is dropped, the next opening refills from the store. */
 export function hideCompanyForm() {
-  state.companyEditing = false;
+  setCompanyEditing(false);
   renderCompanyUI();
 }
 
@@ -109,14 +105,14 @@ export function handleCompanySubmit(event) {
   const record = {};
   for (const [id, field] of FIELDS) record[field] = byId(id).value.trim();
   // A refused save has shown its message; the form stays open so the typing is not lost.
-  if (!saveCompany(record)) return;
-  state.companyEditing = false;
+  if (!wasSaved(saveCompany(record))) return;
+  setCompanyEditing(false);
   renderCompanyUI();
 }
 
 export async function clearCompanyData() {
   if (!(await askConfirm(CLEAR_QUESTION))) return;
-  saveCompany({});
-  state.companyEditing = true;
+  if (!wasSaved(saveCompany({}))) return;
+  setCompanyEditing(true);
   renderCompanyUI();
 }

@@ -1,13 +1,12 @@
 // The device card: adds a unit for the selected client (with its installation
 // protocol) or edits the unit picked in the list's details row.
-import { clearClientSelection, renderClientSelect, selectedClient } from './client-panel.js';
-import { renderDevices } from './device-list.js';
 import { openReportPrint } from './documents/visit-report-document.js';
-import { showMessage } from './messages.js';
-import { state } from './page-state.js';
+import { showMessage, wasSaved } from './messages.js';
+import { deviceBeingEdited, endDeviceEdit, startDeviceEdit } from './page-state.js';
 import { computeNextService, formatDate } from './records/calendar.js';
 import { nowMs } from './records/clock.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
+import { isRecord, textOf } from './records/text.js';
 
 const MSG_REQUIRED = 'Wybierz klienta, Datę montażu i Częstotliwość przeglądu.';
 const MSG_SERIALS = 'Wymagane są numery seryjne jednostek wewnętrznej i zewnętrznej.';
@@ -44,9 +43,20 @@ const PLAIN_FIELDS = FORM_FIELDS.filter(
   ([, id]) => !['intervalYears', 'warrantyYears', 'leakTest', 'vacuumTest'].includes(id),
 );
 
-const byId = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
+/**
+ * What the form asks of the rest of the page; handed in by main.js.
+ * @typedef {object} DeviceFormPorts
+ * @property {() => void} redrawList draws the device list again after a save
+ * @property {(clientId: string) => void} selectClient makes a client the current one;
+ *   empty text keeps the current one
+ * @property {() => void} clearClient leaves the page with no current client
+ * @property {() => Record<string, any> | null} currentClient the selected stored client
+ */
 
-const text = (value) => (value == null ? '' : String(value));
+/** @type {DeviceFormPorts} */
+let ports;
+
+const byId = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
 
 function form() {
   return /** @type {HTMLFormElement} */ (document.getElementById('deviceForm'));
@@ -65,13 +75,13 @@ export function setFormMode(mode, device) {
   if (editing) {
     const client = device.clientId ? getClientById(loadClients(), device.clientId) : null;
     byId('formTitle').textContent = 'Edytuj parametry klimatyzacji';
-    byId('formModeLabel').textContent = `Edycja: ${text(client?.name)} – ${text(device.model)}`;
+    byId('formModeLabel').textContent = `Edycja: ${textOf(client?.name)} – ${textOf(device.model)}`;
     byId('submitBtn').textContent = 'Zapisz zmiany';
   } else {
     byId('formTitle').textContent = 'Parametry klimatyzacji';
     byId('formModeLabel').textContent = '';
     byId('submitBtn').textContent = 'Zapisz klimatyzację';
-    state.editingId = null;
+    endDeviceEdit();
   }
   byId('cancelEditBtn').hidden = !editing;
 }
@@ -82,14 +92,14 @@ export function setFormMode(mode, device) {
  */
 export function fillForm(device) {
   // A unit without a client clears the selection, so the panel never suggests a wrong owner.
-  if (device.clientId) renderClientSelect(text(device.clientId));
-  else clearClientSelection();
+  if (device.clientId) ports.selectClient(textOf(device.clientId));
+  else ports.clearClient();
 
-  for (const [field, id] of PLAIN_FIELDS) byId(id).value = text(device[field]);
-  byId('intervalYears').value = text(device.intervalYears) || '12';
-  byId('warrantyYears').value = device.warrantyYears == null ? '0' : text(device.warrantyYears);
-  byId('leakTest').value = text(device.leakTest) || 'nie';
-  byId('vacuumTest').value = text(device.vacuumTest) || 'nie';
+  for (const [field, id] of PLAIN_FIELDS) byId(id).value = textOf(device[field]);
+  byId('intervalYears').value = textOf(device.intervalYears) || '12';
+  byId('warrantyYears').value = device.warrantyYears == null ? '0' : textOf(device.warrantyYears);
+  byId('leakTest').value = textOf(device.leakTest) || 'nie';
+  byId('vacuumTest').value = textOf(device.vacuumTest) || 'nie';
   byId('installLocationSame').checked = false;
 }
 
@@ -98,7 +108,7 @@ export function clearForm() {
   form().reset();
   byId('intervalYears').value = '12';
   byId('warrantyYears').value = '0';
-  renderClientSelect('');
+  ports.selectClient('');
   byId('installLocation').value = '';
   byId('installLocationSame').checked = false;
   // No choice on purpose: "Nie" is preselected only on a fresh page; after a clear
@@ -120,13 +130,12 @@ function readForm() {
 /** Saves the edited unit; false only when the store refused the write. */
 function saveEdit(fields) {
   const devices = loadDevices();
-  const index = devices.findIndex(
-    (device) => device !== null && typeof device === 'object' && device.id === state.editingId,
-  );
+  const editing = deviceBeingEdited();
+  const index = devices.findIndex((device) => isRecord(device) && device.id === editing);
   // Deleted meanwhile: there is nothing left to change.
   if (index < 0) return true;
   devices[index] = { ...devices[index], ...fields };
-  return saveDevices(devices);
+  return wasSaved(saveDevices(devices));
 }
 
 function addDevice(fields) {
@@ -145,9 +154,9 @@ function addDevice(fields) {
   const devices = loadDevices();
   devices.push(device);
   // A refused save keeps what was typed and prints no protocol for a unit that is not stored.
-  if (!saveDevices(devices)) return;
+  if (!wasSaved(saveDevices(devices))) return;
   clearForm();
-  renderDevices();
+  ports.redrawList();
   openReportPrint(device, report);
 }
 
@@ -163,14 +172,14 @@ function onSubmit(event) {
     showMessage(MSG_SERIALS);
     return;
   }
-  if (state.editingId === null) {
+  if (deviceBeingEdited() === null) {
     addDevice(fields);
     return;
   }
   if (!saveEdit(fields)) return;
   clearForm();
   setFormMode('add');
-  renderDevices();
+  ports.redrawList();
   scrollToTop();
 }
 
@@ -180,7 +189,7 @@ function onSubmit(event) {
  * @param {object} device
  */
 export function startEditDevice(device) {
-  state.editingId = device.id;
+  startDeviceEdit(device.id);
   fillForm(device);
   setFormMode('edit', device);
   scrollToTop();
@@ -193,7 +202,7 @@ function onCancelEdit() {
 
 function onSameAddressChange() {
   if (!byId('installLocationSame').checked) return;
-  byId('installLocation').value = text(selectedClient()?.address);
+  byId('installLocation').value = textOf(ports.currentClient()?.address);
 }
 
 function onToggleDetails() {
@@ -204,8 +213,12 @@ function onToggleDetails() {
     : 'Ukryj szczegóły';
 }
 
-/** Binds the device card; called once at start-up. */
-export function bindDeviceForm() {
+/**
+ * Binds the device card; called once at start-up.
+ * @param {DeviceFormPorts} given
+ */
+export function bindDeviceForm(given) {
+  ports = given;
   form().addEventListener('submit', onSubmit);
   byId('cancelEditBtn').addEventListener('click', onCancelEdit);
   byId('installLocationSame').addEventListener('change', onSameAddressChange);

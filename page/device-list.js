@@ -1,22 +1,10 @@
 // The device list: the table of units, its details row and the one click
-// dispatch on the table body.
-//
-// How other modules plug in: actions that belong to other modules are routed
-// by ACTION_ROUTES below to a named export, loaded lazily with import() when
-// the button is clicked. A module only has to export the function under the
-// agreed name; nothing needs registering, and a module that is not there yet
-// (or lacks the export) leaves its buttons inert with a console error instead
-// of breaking the page.
-//   device-form.js    startEditDevice(device)
-//   visit-reports.js  openServiceReport(device, nextServiceStr)
-//                     openRepairReport(device, nextServiceStr)
-//                     showServiceHistory(device)
-//                     sendReminderEmail(device, nextServiceStr)
-//                     editReport / previewReport / printReport / deleteReport(device, reportId)
-// reportId is the button's data-report-id as text.
+// dispatch on the table body. The actions of the details row are carried out by
+// the device form and the visit reports; ACTION_ROUTES binds each to its function.
+import { startEditDevice } from './device-form.js';
 import { escapeHtml } from './escape-html.js';
-import { askConfirm } from './messages.js';
-import { state } from './page-state.js';
+import { askConfirm, wasSaved } from './messages.js';
+import { openDetailsId, setOpenDetails } from './page-state.js';
 import { today } from './records/clock.js';
 import {
   computeNextService,
@@ -27,6 +15,17 @@ import {
   getLastServiceFromHistory,
 } from './records/calendar.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
+import { isRecord, textOf } from './records/text.js';
+import {
+  deleteReport,
+  editReport,
+  openRepairReport,
+  openServiceReport,
+  previewReport,
+  printReport,
+  sendReminderEmail,
+  showServiceHistory,
+} from './visit-reports.js';
 
 const COLUMN_COUNT = 10;
 const MSG_NO_DEVICES = 'Brak urządzeń. Dodaj pierwszą klimatyzację powyżej.';
@@ -46,72 +45,58 @@ const REPORT_TYPE_LABELS = {
  */
 
 /**
- * @typedef {object} ActionRoute
- * @property {string} module path relative to this file
- * @property {string} name the export to call
- * @property {(device: object, button: ListButton) => unknown[]} args
- * @property {boolean} [needsReport] skipped when the button has no report id
+ * A list action: the function that carries it out, called with the unit and what
+ * the button holds.
+ * @typedef {(device: object, button: ListButton) => unknown} ActionRoute
  */
 
 /** @type {Record<string, ActionRoute>} */
 const ACTION_ROUTES = {
-  edit: { module: './device-form.js', name: 'startEditDevice', args: (d) => [d] },
-  history: { module: './visit-reports.js', name: 'showServiceHistory', args: (d) => [d] },
-  email: {
-    module: './visit-reports.js',
-    name: 'sendReminderEmail',
-    args: (d, b) => [d, b.nextService],
-  },
-  ...reportRoute('edit-report', 'editReport'),
-  ...reportRoute('preview-report', 'previewReport'),
-  ...reportRoute('print-report', 'printReport'),
-  ...reportRoute('delete-report', 'deleteReport'),
+  edit: (device) => startEditDevice(device),
+  history: (device) => showServiceHistory(device),
+  email: (device, button) => sendReminderEmail(device, button.nextService),
+  ...reportRoutes({
+    'edit-report': editReport,
+    'preview-report': previewReport,
+    'print-report': printReport,
+    'delete-report': deleteReport,
+  }),
 };
 
 // service and repair are bound on the details row itself and never reach the dispatch.
 const DETAILS_ROUTES = {
-  service: { module: './visit-reports.js', name: 'openServiceReport' },
-  repair: { module: './visit-reports.js', name: 'openRepairReport' },
+  service: openServiceReport,
+  repair: openRepairReport,
 };
 
-function reportRoute(action, name) {
-  return {
-    [action]: {
-      module: './visit-reports.js',
-      name,
-      needsReport: true,
-      args: (d, b) => [d, b.reportId],
-    },
-  };
-}
-
-/** Calls a module's export by name, loading the module on first use. */
-async function callExport(modulePath, name, args) {
-  try {
-    const module = await import(modulePath);
-    if (typeof module[name] !== 'function') throw new Error(`${modulePath} has no ${name}()`);
-    return await module[name](...args);
-  } catch (error) {
-    console.error(`Akcja listy ${name} nie powiodła się:`, error);
+/**
+ * Routes of the buttons on a report line; a button without a report id does nothing.
+ * @param {Record<string, (device: object, reportId: string) => unknown>} actions
+ * @returns {Record<string, ActionRoute>}
+ */
+function reportRoutes(actions) {
+  /** @type {Record<string, ActionRoute>} */
+  const routes = {};
+  for (const [action, run] of Object.entries(actions)) {
+    routes[action] = (device, button) =>
+      button.reportId === null ? undefined : run(device, button.reportId);
   }
-}
-
-/** Text form of an id, matched against ids reaching us from markup. */
-function idText(id) {
-  return id == null ? '' : String(id);
-}
-
-function isRecord(value) {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
+  return routes;
 }
 
 function findDevice(devices, id) {
-  return devices.find((device) => isRecord(device) && idText(device.id) === id);
+  return devices.find((device) => isRecord(device) && textOf(device.id) === id);
 }
 
 function tableBody() {
-  return document.getElementById('devicesTableBody');
+  return /** @type {HTMLTableSectionElement | null} */ (
+    document.getElementById('devicesTableBody')
+  );
 }
+
+/** @param {string} id */
+const fieldValue = (id) =>
+  /** @type {HTMLInputElement | null} */ (document.getElementById(id))?.value;
 
 /**
  * First client per id text, the same answer getClientById gives, built once
@@ -120,8 +105,8 @@ function tableBody() {
 function clientIndex(clients) {
   const index = new Map();
   for (const client of clients) {
-    if (client === null || typeof client !== 'object') continue;
-    const key = idText(client.id);
+    if (!isRecord(client)) continue;
+    const key = textOf(client.id);
     if (key && !index.has(key)) index.set(key, client);
   }
   return index;
@@ -131,26 +116,21 @@ function messageRow(text) {
   return `<tr><td colspan="${COLUMN_COUNT}" class="empty">${escapeHtml(text)}</td></tr>`;
 }
 
-/** Text of a stored value for the search, empty when missing. */
-function plain(value) {
-  return value == null ? '' : String(value);
-}
-
 function searchTextOf(client, device) {
   const text =
-    plain(client?.name) +
+    textOf(client?.name) +
     ' ' +
-    plain(client?.address) +
+    textOf(client?.address) +
     ' ' +
-    plain(client?.phone) +
+    textOf(client?.phone) +
     ' ' +
-    plain(client?.email) +
+    textOf(client?.email) +
     ' ' +
-    plain(device.model) +
+    textOf(device.model) +
     ' ' +
-    plain(device.indoorSerial) +
+    textOf(device.indoorSerial) +
     ' ' +
-    plain(device.outdoorSerial);
+    textOf(device.outdoorSerial);
   return text.toLowerCase();
 }
 
@@ -163,7 +143,7 @@ function searchTextOf(client, device) {
 /** @returns {RowView} */
 function rowView(device, client, nextStr, status, warranty) {
   return {
-    id: idText(device.id),
+    id: textOf(device.id),
     name: client?.name,
     address: client?.address,
     phone: client?.phone,
@@ -321,13 +301,13 @@ function drawRows(body, specs, unitCount) {
 
 /** Draws the whole table body anew from the store; closes any details row. */
 export function renderDevices() {
-  const filter = document.getElementById('statusFilter')?.value || 'all';
-  const search = (document.getElementById('searchClient')?.value ?? '').trim().toLowerCase();
-  const selectedClientId = document.getElementById('clientSelect')?.value ?? '';
+  const filter = fieldValue('statusFilter') || 'all';
+  const search = (fieldValue('searchClient') ?? '').trim().toLowerCase();
+  const selectedClientId = fieldValue('clientSelect') ?? '';
   const devices = loadDevices();
   const clients = clientIndex(loadClients());
   const body = tableBody();
-  state.openDetailsId = null;
+  setOpenDetails(null);
   if (!body) return;
 
   if (devices.length === 0) {
@@ -377,7 +357,7 @@ function sortedReports(reports) {
 }
 
 function reportLine(report, id) {
-  const reportId = ` data-report-id="${escapeHtml(idText(report.id))}"`;
+  const reportId = ` data-report-id="${escapeHtml(textOf(report.id))}"`;
   const date = escapeHtml(report.inspectionDate) || 'brak daty';
   const type = REPORT_TYPE_LABELS[report.type] ?? ' (przegląd)';
   return (
@@ -397,7 +377,7 @@ function reportLine(report, id) {
  */
 export function buildDetailsBoxHtml(device, nextServiceStr) {
   const client = device.clientId ? getClientById(loadClients(), device.clientId) : null;
-  const id = escapeHtml(idText(device.id));
+  const id = escapeHtml(textOf(device.id));
   const next = ` data-next-service="${escapeHtml(nextServiceStr)}"`;
 
   const header =
@@ -439,16 +419,16 @@ export function buildDetailsBoxHtml(device, nextServiceStr) {
  * @param {string} nextServiceStr next-service text of the unit's row
  */
 export function toggleDetailsRow(deviceId, nextServiceStr) {
-  const id = idText(deviceId);
+  const id = textOf(deviceId);
   const device = findDevice(loadDevices(), id);
   const body = tableBody();
   if (!device || !body) return;
 
-  const wasOpen = state.openDetailsId;
+  const wasOpen = openDetailsId();
   body.querySelector('tr.details-row')?.remove();
-  state.openDetailsId = null;
+  setOpenDetails(null);
   const row =
-    wasOpen !== null && idText(wasOpen) === id
+    wasOpen !== null && textOf(wasOpen) === id
       ? null
       : [...body.rows].find((tr) => tr.getAttribute('data-id') === id);
   if (row) {
@@ -463,20 +443,20 @@ export function toggleDetailsRow(deviceId, nextServiceStr) {
   if (!row) return;
 
   const detailsRow = row.nextElementSibling;
-  for (const [action, route] of Object.entries(DETAILS_ROUTES)) {
+  for (const [action, open] of Object.entries(DETAILS_ROUTES)) {
     detailsRow.querySelector(`button[data-action="${action}"]`)?.addEventListener('click', (e) => {
       e.stopPropagation();
-      callExport(route.module, route.name, [device, nextServiceStr]);
+      open(device, nextServiceStr);
     });
   }
-  state.openDetailsId = id;
+  setOpenDetails(id);
 }
 
 async function deleteDevice(id) {
   if (!(await askConfirm(DELETE_QUESTION))) return;
   // Loaded again after the answer, so nothing saved meanwhile is overwritten.
-  const devices = loadDevices().filter((device) => !(isRecord(device) && idText(device.id) === id));
-  saveDevices(devices);
+  const devices = loadDevices().filter((device) => !(isRecord(device) && textOf(device.id) === id));
+  if (!wasSaved(saveDevices(devices))) return;
   renderDevices();
 }
 
@@ -501,7 +481,6 @@ export async function handleListClick(event) {
     await deleteDevice(id);
     return;
   }
-  const route = ACTION_ROUTES[action];
-  if (!route || (route.needsReport && reportId === null)) return;
-  await callExport(route.module, route.name, route.args(device, { nextService, reportId }));
+  const route = Object.hasOwn(ACTION_ROUTES, action) ? ACTION_ROUTES[action] : undefined;
+  await route?.(device, { nextService, reportId });
 }

@@ -1,8 +1,17 @@
 // Page start-up: binds every handler once, then draws the page from the store.
+//
+// Data flows one way. The record layer answers every save with a result; a panel that
+// saved draws its own card again and asks for anything else through the callbacks
+// handed in below, so no panel imports another to redraw it.
 import { migrateLegacyDevicesToClients } from './records/migration.js';
 import { printServiceSchedule } from './documents/service-schedule.js';
 import { handleListClick, renderDevices } from './device-list.js';
-import { bindClientPanel, renderClientSelect } from './client-panel.js';
+import {
+  bindClientPanel,
+  clearClientSelection,
+  renderClientSelect,
+  selectedClient,
+} from './client-panel.js';
 import { bindDeviceForm, setFormMode } from './device-form.js';
 import {
   clearCompanyData,
@@ -11,10 +20,15 @@ import {
   renderCompanyUI,
   startCompanyEditing,
 } from './company-panel.js';
+import { bindVisitReports } from './visit-reports.js';
 import { installBackup } from './backup/backup.js';
 import { handleImportFile } from './backup/restore.js';
+import { wasSaved } from './messages.js';
 
 const byId = (id) => document.getElementById(id);
+
+/** Every save or selection change that shows in the list draws it again through this. */
+const redrawList = () => renderDevices();
 
 // ---- Bindings ----
 // Each panel binds its handlers here, one line per element and event.
@@ -27,21 +41,23 @@ byId('companyForm').addEventListener('submit', handleCompanySubmit);
 byId('importBtn').addEventListener('click', () => byId('importFile').click());
 byId('importFile').addEventListener('change', handleImportFile);
 installBackup(); // "Kopia" binds itself once the document is ready
-byId('statusFilter').addEventListener('change', renderDevices);
-byId('searchClient').addEventListener('input', renderDevices);
+byId('statusFilter').addEventListener('change', redrawList);
+byId('searchClient').addEventListener('input', redrawList);
 byId('devicesTableBody').addEventListener('click', handleListClick);
-bindClientPanel(); // selector, "+ Nowy", "Edytuj", "Usuń" and the client dialog
-bindDeviceForm(); // submit, "Anuluj edycję", same-address box, details toggle
+bindClientPanel({ redrawList }); // selector, "+ Nowy", "Edytuj", "Usuń" and the client dialog
+bindDeviceForm({
+  redrawList,
+  selectClient: renderClientSelect,
+  clearClient: clearClientSelection,
+  currentClient: selectedClient,
+}); // submit, "Anuluj edycję", same-address box, details toggle
+bindVisitReports({ redrawList }); // the report dialog's "Anuluj" and "Generuj i drukuj"
 byId('printOverdueBtn')?.addEventListener('click', () => printServiceSchedule('overdue'));
 byId('printUpcomingBtn')?.addEventListener('click', () => printServiceSchedule('upcoming'));
-// Loaded on first use, like the list's own actions, so the page starts without it.
-const reportDialog = (name) => () => import('./visit-reports.js').then((module) => module[name]());
-byId('reportCancel').addEventListener('click', reportDialog('cancelReport'));
-byId('reportGenerate').addEventListener('click', reportDialog('generateReport'));
 
 // ---- Start-up sequence (order matters) ----
 renderCompanyUI(); // 1. first of all
-migrateLegacyDevicesToClients(); // 2. before the selector and the list are drawn
+migrateLegacyDevicesToClients().forEach(wasSaved); // 2. before the selector and the list are drawn
 renderClientSelect(''); // 3. no client selected yet
 setFormMode('add'); // 4. sets the submit label
 renderDevices(); // 5. every stored device, no filter, no search, no client

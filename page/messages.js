@@ -1,3 +1,5 @@
+/** @import { SaveResult } from './records/store.js' */
+
 /**
  * Shows a plain-text message. Inside the host alert returns at once, so nothing waits on it.
  * @param {unknown} text
@@ -14,4 +16,15 @@ export function showMessage(text) {
  */
 export function askConfirm(question) {
   return Promise.resolve(window.confirm(question)).then(Boolean, () => false);
+}
+
+/**
+ * Tells the user when the store refused a save; the caller goes on only when it was
+ * saved, so a refused save is never treated as done.
+ * @param {SaveResult} result
+ * @returns {boolean} whether the save went through
+ */
+export function wasSaved(result) {
+  if (!result.ok) showMessage(result.message);
+  return result.ok;
 }

@@ -1,22 +1,68 @@
+// What the page remembers between two clicks while it is loaded; nothing here is stored,
+// and a reload starts afresh. This module alone holds it: the panels read it and change
+// it only through the operations below, each named after what happened.
+
 /**
- * Page state shared by the panels; lives in memory only, a reload starts afresh.
- * @type {{
- *   companyEditing: boolean,
- *   editingId: number | string | null,
- *   openDetailsId: string | null,
- *   reportContext: null | {
- *     deviceId: number | string,
- *     nextServiceDate: string,
- *     mode: string,
- *     reportId?: string,
- *   },
- *   clientModalContext: { mode: 'new' | 'edit', clientId: number | string | null },
- * }}
+ * The visit report dialog's pending task.
+ * @typedef {object} ReportTask
+ * @property {number | string} deviceId the unit's id as stored
+ * @property {string} nextServiceDate the next service suggested when the dialog opened
+ * @property {string} mode the report type the dialog writes
+ * @property {string} [reportId] set when a stored report is edited
  */
-export const state = {
-  companyEditing: false,
-  editingId: null,
-  openDetailsId: null,
-  reportContext: null,
-  clientModalContext: { mode: 'new', clientId: null },
-};
+
+/**
+ * What the client dialog is doing.
+ * @typedef {{ mode: 'new' | 'edit', clientId: number | string | null }} ClientDialogTask
+ */
+
+/**
+ * One piece of state with its reader and writer.
+ * @template T
+ * @param {T} initial
+ */
+function slot(initial) {
+  let value = initial;
+  return {
+    /** @returns {T} */
+    get: () => value,
+    /** @param {T} next */
+    set: (next) => {
+      value = next;
+    },
+  };
+}
+
+// The company panel's form: open while the company data are edited.
+const companyEditing = slot(false);
+export const isCompanyEditing = companyEditing.get;
+export const setCompanyEditing = companyEditing.set;
+
+// The device form's unit in edit mode: its id as stored, null in add mode. The list's
+// "Edytuj" starts the edit; the form ends it when it returns to add mode.
+const editedDevice = slot(/** @type {number | string | null} */ (null));
+export const deviceBeingEdited = editedDevice.get;
+/** @param {number | string} id */
+export const startDeviceEdit = (id) => editedDevice.set(id);
+export const endDeviceEdit = () => editedDevice.set(null);
+
+// The unit whose details row is open, its id as text; null when none is.
+const detailsRow = slot(/** @type {string | null} */ (null));
+export const openDetailsId = detailsRow.get;
+export const setOpenDetails = detailsRow.set;
+
+// The visit report dialog's pending task, null when no dialog is open.
+const report = slot(/** @type {ReportTask | null} */ (null));
+export const pendingReport = report.get;
+/** @param {ReportTask} task */
+export const startReport = (task) => report.set(task);
+export const endReport = () => report.set(null);
+
+// What the client dialog is doing; "Anuluj" leaves it as it was.
+const clientDialog = slot(/** @type {ClientDialogTask} */ ({ mode: 'new', clientId: null }));
+export const clientDialogContext = clientDialog.get;
+/**
+ * @param {'new' | 'edit'} mode
+ * @param {number | string | null} clientId the edited client's id, null for a new one
+ */
+export const startClientDialog = (mode, clientId) => clientDialog.set({ mode, clientId });

@@ -1,10 +1,7 @@
 // Texts of the service reminder e-mail and its mailto: address. Pure, no page access.
+import { textOf } from './records/text.js';
 
 const SUBJECT_PREFIX = 'Przypomnienie o serwisie klimatyzacji – ';
-
-function text(value) {
-  return value == null ? '' : String(value);
-}
 
 /**
  * Body of the reminder e-mail; lines for serial numbers, installation date and
@@ -21,16 +18,16 @@ export function buildReminderText(client, device, nextServiceDateStr) {
     ['- Data montażu: ', device?.installDate],
     ['- Termin kolejnego serwisu: ', nextServiceDateStr],
   ]
-    .filter(([, value]) => text(value) !== '')
-    .map(([label, value]) => label + text(value));
+    .filter(([, value]) => textOf(value) !== '')
+    .map(([label, value]) => label + textOf(value));
 
   return [
     'Dzień dobry,',
     '',
     'przypominamy o zbliżającym się serwisie klimatyzacji:',
-    `- Klient: ${text(client?.name)}`,
-    `- Adres: ${text(client?.address)}`,
-    `- Model: ${text(device?.model)}`,
+    `- Klient: ${textOf(client?.name)}`,
+    `- Adres: ${textOf(client?.address)}`,
+    `- Model: ${textOf(device?.model)}`,
     ...optional,
     '',
     'Prosimy o kontakt w celu umówienia dogodnego terminu.',
@@ -42,7 +39,7 @@ export function buildReminderText(client, device, nextServiceDateStr) {
 
 /** @param {object | null | undefined} device */
 export function buildReminderSubject(device) {
-  return SUBJECT_PREFIX + text(device?.model);
+  return SUBJECT_PREFIX + textOf(device?.model);
 }
 
 /**
@@ -54,8 +51,8 @@ export function buildReminderSubject(device) {
  */
 export function buildMailtoUri(email, subject, body) {
   return (
-    `mailto:${encodeURIComponent(text(email))}` +
-    `?subject=${encodeURIComponent(text(subject))}` +
-    `&body=${encodeURIComponent(text(body))}`
+    `mailto:${encodeURIComponent(textOf(email))}` +
+    `?subject=${encodeURIComponent(textOf(subject))}` +
+    `&body=${encodeURIComponent(textOf(body))}`
   );
 }

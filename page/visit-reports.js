@@ -2,8 +2,9 @@
 // preview / print / delete of stored reports, the history message and the
 // reminder e-mail. Reached from the details row of the device list.
 import { escapeHtml } from './escape-html.js';
-import { askConfirm, showMessage } from './messages.js';
-import { state } from './page-state.js';
+import { askConfirm, showMessage, wasSaved } from './messages.js';
+import { endReport, pendingReport, startReport } from './page-state.js';
+/** @import { ReportTask } from './page-state.js' */
 import { nowMs } from './records/clock.js';
 import {
   computeNextService,
@@ -12,7 +13,7 @@ import {
   todayDateString,
 } from './records/calendar.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
-import { renderDevices } from './device-list.js';
+import { isRecord, textOf } from './records/text.js';
 import { openReportPrint } from './documents/visit-report-document.js';
 import { buildMailtoUri, buildReminderSubject, buildReminderText } from './reminder-email.js';
 
@@ -44,6 +45,9 @@ const NEW_REPORT_SETUP = {
   },
 };
 
+// Exactly what a date field gives: four ASCII digits, two, two.
+const DATE_TEXT = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/;
+
 const MSG_BAD_DATE = 'Podaj prawidłową datę wizyty.';
 const MSG_NO_DEVICE = 'Nie znaleziono urządzenia.';
 const MSG_NO_REPORT = 'Nie znaleziono tego raportu.';
@@ -51,18 +55,16 @@ const MSG_NO_HISTORY = 'Brak zapisanych serwisów dla tej klimatyzacji.';
 const MSG_NO_EMAIL = 'Brak adresu e-mail klienta.';
 const DELETE_QUESTION = 'Na pewno usunąć ten raport?';
 
-// Exactly what a date field gives: four ASCII digits, two, two.
-const DATE_TEXT = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/;
+/**
+ * What the reports ask of the rest of the page; handed in by main.js.
+ * @typedef {object} VisitReportPorts
+ * @property {() => void} redrawList draws the device list again after a save
+ */
 
-const byId = (id) => document.getElementById(id);
+/** @type {VisitReportPorts} */
+let ports;
 
-function text(value) {
-  return value == null ? '' : String(value);
-}
-
-function isRecord(value) {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
+const byId = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id));
 
 function titleFor(mode) {
   return NEW_REPORT_SETUP[mode]?.title ?? 'Raport';
@@ -74,13 +76,15 @@ function clientOf(device) {
 
 /** The unit's own next service; the text its row was drawn with when it has none. */
 function nextServiceText(device, fallback) {
-  return formatDate(computeNextService(device)) || text(fallback);
+  return formatDate(computeNextService(device)) || textOf(fallback);
 }
 
 /** A stored report of the unit whose id has the text form `reportId`. */
 function findReport(device, reportId) {
   if (!Array.isArray(device?.reports)) return undefined;
-  return device.reports.find((report) => isRecord(report) && text(report.id) === text(reportId));
+  return device.reports.find(
+    (report) => isRecord(report) && textOf(report.id) === textOf(reportId),
+  );
 }
 
 // ---- The dialog ----
@@ -97,9 +101,9 @@ function renderActionList(isTicked) {
 }
 
 function tickedActions() {
-  return [...byId('reportActions').querySelectorAll('input[type="checkbox"]')]
-    .filter((box) => box.checked)
-    .map((box) => box.value);
+  /** @type {NodeListOf<HTMLInputElement>} */
+  const boxes = byId('reportActions').querySelectorAll('input[type="checkbox"]');
+  return [...boxes].filter((box) => box.checked).map((box) => box.value);
 }
 
 /**
@@ -107,23 +111,24 @@ function tickedActions() {
  * @param {object} device
  * @param {{title: string, date: string, notes: string, gasType: string, gasAmount: string,
  *   isTicked: (action: string, index: number) => boolean,
- *   context: NonNullable<typeof state.reportContext>}} setup
+ *   context: ReportTask}} setup
  */
 function showDialog(device, setup) {
   byId('reportModalTitle').textContent = setup.title;
-  byId('reportModalClient').textContent = `${text(clientOf(device)?.name)} – ${text(device.model)}`;
+  byId('reportModalClient').textContent =
+    `${textOf(clientOf(device)?.name)} – ${textOf(device.model)}`;
   byId('reportDate').value = setup.date;
   byId('reportNotes').value = setup.notes;
   byId('reportGasType').value = setup.gasType;
   byId('reportGasAmount').value = setup.gasAmount;
   renderActionList(setup.isTicked);
-  state.reportContext = setup.context;
+  startReport(setup.context);
   byId('reportModal').classList.add('open');
 }
 
 function closeDialog() {
   byId('reportModal').classList.remove('open');
-  state.reportContext = null;
+  endReport();
 }
 
 function openNewReport(mode, device, nextServiceStr) {
@@ -132,7 +137,7 @@ function openNewReport(mode, device, nextServiceStr) {
     title: setup.title,
     date: todayDateString(),
     notes: setup.notes,
-    gasType: text(device.refrigerantType),
+    gasType: textOf(device.refrigerantType),
     gasAmount: '',
     isTicked: (_action, index) => setup.ticked.includes(index),
     context: {
@@ -160,20 +165,20 @@ export function editReport(device, reportId, nextServiceStr = '') {
     showMessage(MSG_NO_REPORT);
     return;
   }
-  const mode = text(report.type) || 'inspection';
-  const stored = Array.isArray(report.actions) ? report.actions.map(text) : [];
+  const mode = textOf(report.type) || 'inspection';
+  const stored = Array.isArray(report.actions) ? report.actions.map(textOf) : [];
   showDialog(device, {
     title: titleFor(mode),
-    date: text(report.inspectionDate) || todayDateString(),
-    notes: text(report.notes),
-    gasType: text(report.gasType) || text(device.refrigerantType),
-    gasAmount: text(report.gasAmount),
+    date: textOf(report.inspectionDate) || todayDateString(),
+    notes: textOf(report.notes),
+    gasType: textOf(report.gasType) || textOf(device.refrigerantType),
+    gasAmount: textOf(report.gasAmount),
     isTicked: (action) => stored.includes(action),
     context: {
       deviceId: device.id,
       nextServiceDate: nextServiceText(device, nextServiceStr),
       mode,
-      reportId: text(report.id),
+      reportId: textOf(report.id),
     },
   });
 }
@@ -195,7 +200,7 @@ function enterServiceHistory(device, date) {
 
 /** A clock reading no other report of the unit carries, so the per-report buttons find it. */
 function newReportId(reports) {
-  const taken = new Set(reports.filter(isRecord).map((report) => text(report.id)));
+  const taken = new Set(reports.filter(isRecord).map((report) => textOf(report.id)));
   let id = nowMs();
   while (taken.has(String(id))) id += 1;
   return id;
@@ -203,7 +208,7 @@ function newReportId(reports) {
 
 /** "Generuj i drukuj": validates, stores the report, redraws the list and prints it. */
 export function generateReport() {
-  const context = state.reportContext;
+  const context = pendingReport();
   if (!context) {
     closeDialog();
     return;
@@ -237,7 +242,7 @@ export function generateReport() {
   const actions = tickedActions();
 
   if (mode === 'service') enterServiceHistory(device, date);
-  const nextServiceDate = formatDate(computeNextService(device)) || text(context.nextServiceDate);
+  const nextServiceDate = formatDate(computeNextService(device)) || textOf(context.nextServiceDate);
 
   if (!Array.isArray(device.reports)) device.reports = [];
   const fields = {
@@ -256,33 +261,31 @@ export function generateReport() {
     report = { id: newReportId(device.reports), ...fields };
     device.reports.push(report);
   }
-  saveDevices(devices);
+  // A refused save keeps the dialog open with what was typed and prints nothing.
+  if (!wasSaved(saveDevices(devices))) return;
 
   closeDialog();
-  renderDevices();
+  ports.redrawList();
   openReportPrint(device, report, true);
 }
 
 // ---- Stored reports ----
 
+/** A stored report's document, printed or only shown; a report gone is named. */
+function openStoredReport(device, reportId, doPrint) {
+  const report = findReport(device, reportId);
+  if (report) openReportPrint(device, report, doPrint);
+  else showMessage(MSG_NO_REPORT);
+}
+
 /** "Podgląd": the report's document without printing. */
 export function previewReport(device, reportId) {
-  const report = findReport(device, reportId);
-  if (!report) {
-    showMessage(MSG_NO_REPORT);
-    return;
-  }
-  openReportPrint(device, report, false);
+  openStoredReport(device, reportId, false);
 }
 
 /** "Drukuj": the report's document, printed. */
 export function printReport(device, reportId) {
-  const report = findReport(device, reportId);
-  if (!report) {
-    showMessage(MSG_NO_REPORT);
-    return;
-  }
-  openReportPrint(device, report, true);
+  openStoredReport(device, reportId, true);
 }
 
 /** The history rebuilt from the inspection reports alone. */
@@ -312,8 +315,8 @@ export async function deleteReport(device, reportId) {
   }
   current.reports.splice(current.reports.indexOf(report), 1);
   rebuildServiceHistory(current);
-  saveDevices(devices);
-  renderDevices();
+  if (!wasSaved(saveDevices(devices))) return;
+  ports.redrawList();
 }
 
 // ---- History and reminder ----
@@ -329,10 +332,10 @@ export function showServiceHistory(device) {
     return;
   }
   const client = clientOf(device);
-  const lines = ['Historia serwisów:', `${text(client?.name)} – ${text(device.model)}`];
-  if (client?.phone) lines.push(`Tel: ${text(client.phone)}`);
-  if (client?.email) lines.push(`Mail: ${text(client.email)}`);
-  lines.push('', ...dates.map((date, index) => `${index + 1}. ${text(date)}`));
+  const lines = ['Historia serwisów:', `${textOf(client?.name)} – ${textOf(device.model)}`];
+  if (client?.phone) lines.push(`Tel: ${textOf(client.phone)}`);
+  if (client?.email) lines.push(`Mail: ${textOf(client.email)}`);
+  lines.push('', ...dates.map((date, index) => `${index + 1}. ${textOf(date)}`));
   showMessage(lines.join('\n'));
 }
 
@@ -346,4 +349,14 @@ export function sendReminderEmail(device, nextServiceStr) {
   const body = buildReminderText(client, device, nextServiceText(device, nextServiceStr));
   // The host hands mailto: navigations to the system's mail program; the page stays.
   window.location.href = buildMailtoUri(client.email, buildReminderSubject(device), body);
+}
+
+/**
+ * Binds the report dialog's own buttons; called once at start-up.
+ * @param {VisitReportPorts} given
+ */
+export function bindVisitReports(given) {
+  ports = given;
+  byId('reportCancel').addEventListener('click', cancelReport);
+  byId('reportGenerate').addEventListener('click', generateReport);
 }

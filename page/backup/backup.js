@@ -5,7 +5,8 @@ import { pickFolder } from '../bridge/dialog.js';
 import { writeFileBytes } from '../bridge/file.js';
 import { showMessage } from '../messages.js';
 import { nowMs } from '../records/clock.js';
-import { BACKUP_DIR_KEY } from '../records/store.js';
+import { loadBackupFolder, saveBackupFolder } from '../records/store.js';
+import { snapshotStore } from '../records/whole-store.js';
 
 const PICKER_TITLE = 'Wybierz folder na kopie zapasowe';
 const FAILURE_TEXT = '❌ Nie udało się zapisać kopii w wybranym folderze.';
@@ -21,20 +22,6 @@ export function backupFileName(when) {
   const date = [when.getFullYear(), pad2(when.getMonth() + 1), pad2(when.getDate())].join('-');
   const time = [when.getHours(), when.getMinutes(), when.getSeconds()].map(pad2).join('-');
   return `kopia_${date}_${time}.json`;
-}
-
-/**
- * Every key with its stored text, in the order the store lists them. No prototype, so a
- * key like "__proto__" stays an ordinary member.
- * @returns {Record<string, string>}
- */
-export function snapshotStore() {
-  const snapshot = Object.create(null);
-  for (let i = 0; i < localStorage.length; i++) {
-    const key = localStorage.key(i);
-    if (key !== null) snapshot[key] = localStorage.getItem(key);
-  }
-  return snapshot;
 }
 
 /**
@@ -55,14 +42,15 @@ export function joinBackupPath(folder, name) {
  */
 async function saveInHost(bytes, name, forceChoose) {
   try {
-    let folder = localStorage.getItem(BACKUP_DIR_KEY) ?? '';
+    let folder = loadBackupFolder();
     if (forceChoose || folder === '') {
       const chosen = await pickFolder({ directory: true, multiple: false, title: PICKER_TITLE });
       const path = Array.isArray(chosen) ? chosen[0] : chosen;
       if (path == null || path === '') return; // cancelled: nothing stored, nothing written
       folder = String(path);
       // Remembered before writing, so a failed write still keeps the choice.
-      localStorage.setItem(BACKUP_DIR_KEY, folder);
+      const remembered = saveBackupFolder(folder);
+      if (!remembered.ok) throw remembered.reason;
     }
     await writeFileBytes(joinBackupPath(folder, name), bytes);
     showMessage(`Kopia zapisana w folderze:\n${folder}\n\nPlik: ${name}`);
@@ -78,7 +66,9 @@ async function saveInHost(bytes, name, forceChoose) {
  * @param {string} name
  */
 function offerDownload(bytes, name) {
-  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/json;charset=utf-8' }));
+  const url = URL.createObjectURL(
+    new Blob([/** @type {BlobPart} */ (bytes)], { type: 'application/json;charset=utf-8' }),
+  );
   const link = document.createElement('a');
   link.href = url;
   link.download = name;
@@ -116,7 +106,7 @@ function bindExportButton() {
 
 /** Publishes the page global and binds "Kopia" once the document is ready. */
 export function installBackup() {
-  window.selvorkSaveBackup = selvorkSaveBackup;
+  /** @type {any} */ (window).selvorkSaveBackup = selvorkSaveBackup;
   if (document.readyState === 'loading') {
     document.addEventListener('DOMContentLoaded', bindExportButton, { once: true });
   } else {

@@ -1,6 +1,6 @@
 // Restore: replaces the whole store with the members of a backup file and reloads the page.
 import { askConfirm, showMessage } from '../messages.js';
-import { snapshotStore } from './backup.js';
+import { replaceStore } from '../records/whole-store.js';
 
 const CONFIRM_QUESTION = 'Przywrócić dane z kopii i nadpisać obecną bazę?';
 const SUCCESS_TEXT = 'Kopia została poprawnie przywrócona.';
@@ -19,41 +19,6 @@ export function parseBackup(text) {
     return null;
   }
   return value !== null && typeof value === 'object' ? value : null;
-}
-
-/**
- * Best effort: a key that will not go back must not keep the others from it.
- * @param {Record<string, string>} snapshot
- */
-function putBack(snapshot) {
-  localStorage.clear();
-  for (const [key, value] of Object.entries(snapshot)) {
-    try {
-      localStorage.setItem(key, value);
-    } catch (error) {
-      console.error(error);
-    }
-  }
-}
-
-/**
- * Clears the store and writes every own member of `data`; the store converts each value to
- * text. When a write fails the previous contents are put back, so a full store never leaves
- * the user with half a database.
- * @param {object} data
- * @returns {boolean} whether every member was written
- */
-export function replaceStore(data) {
-  const previous = snapshotStore();
-  try {
-    localStorage.clear();
-    for (const key of Object.keys(data)) localStorage.setItem(key, data[key]);
-    return true;
-  } catch (error) {
-    console.error(error);
-    putBack(previous);
-    return false;
-  }
 }
 
 /**

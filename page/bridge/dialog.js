@@ -22,5 +22,5 @@ export async function pickFolder({ directory = true, multiple = false, title = '
     multiple: Boolean(multiple),
     title: String(title ?? ''),
   });
-  return chosen ?? null;
+  return /** @type {string | string[] | null} */ (chosen ?? null);
 }

@@ -1,11 +1,12 @@
 // The service schedule: a printed list of every unit whose service is overdue,
 // or due within the next 30 days, with its client and next service date.
 import { escapeHtml } from '../escape-html.js';
-import { computeNextService, formatDate } from '../records/calendar.js';
+import { computeNextService, computeStatus, formatDate } from '../records/calendar.js';
 import { today as clockToday } from '../records/clock.js';
 import { getClientById, loadClients, loadCompany, loadDevices } from '../records/store.js';
 import { handOverDocument, requestPrint } from './document-window.js';
-import { PRODUCER_FOOTER_CSS, PRODUCER_FOOTER_HTML } from './producer-footer.js';
+import { textOf } from '../records/text.js';
+import { documentHtml, FONT_STACK } from './document-shell.js';
 
 /**
  * @typedef {object} ScheduleItem
@@ -18,14 +19,10 @@ import { PRODUCER_FOOTER_CSS, PRODUCER_FOOTER_HTML } from './producer-footer.js'
  * @property {string} frequencyLabel
  */
 
-const UPCOMING_DAYS = 30;
-
 export const SCHEDULE_TITLES = {
   overdue: 'Raport serwisów po terminie',
   upcoming: 'Raport serwisów za niedługo (30 dni)',
 };
-
-const FONT_STACK = 'system-ui,-apple-system,BlinkMacSystemFont,"Segoe UI",sans-serif';
 
 const STYLE_SHEET =
   `*{box-sizing:border-box;font-family:${FONT_STACK};}` +
@@ -37,8 +34,7 @@ const STYLE_SHEET =
   'th,td{border:1px solid #d1d5db;padding:6px 8px;vertical-align:top;}' +
   'th{background:#f3f4f6;text-align:left;}' +
   '.company{font-size:12px;margin-bottom:10px;}' +
-  '@media print{body{margin:0.8cm;}}' +
-  PRODUCER_FOOTER_CSS;
+  '@media print{body{margin:0.8cm;}}';
 
 const COLUMNS = [
   ['Lp.', '40px'],
@@ -50,11 +46,6 @@ const COLUMNS = [
   ['Następny serwis', '110px'],
   ['Częstotliwość', '110px'],
 ];
-
-/** @param {unknown} value */
-function textOf(value) {
-  return value === null || value === undefined ? '' : String(value);
-}
 
 function midnightOf(date) {
   return new Date(date.getFullYear(), date.getMonth(), date.getDate());
@@ -68,11 +59,8 @@ export function scheduleFrequencyLabel(intervalYears) {
   return `${textOf(intervalYears)} mies.`;
 }
 
-function keepsDate(kind, time, todayTime, limitTime) {
-  if (kind === 'overdue') return time < todayTime;
-  if (kind === 'upcoming') return time >= todayTime && time <= limitTime;
-  return false;
-}
+/** The unit status each kind of schedule lists. */
+const KIND_STATUS = { overdue: 'overdue', upcoming: 'soon' };
 
 /**
  * The sorted schedule items of one kind. Reads the store unless the lists are
@@ -85,7 +73,7 @@ export function buildServiceScheduleItems(kind, source = {}) {
   const devices = source.devices ?? loadDevices();
   const clients = source.clients ?? loadClients();
   const today = midnightOf(source.today ?? clockToday());
-  const limit = new Date(today.getFullYear(), today.getMonth(), today.getDate() + UPCOMING_DAYS);
+  const wanted = Object.hasOwn(KIND_STATUS, kind) ? KIND_STATUS[kind] : null;
 
   const items = [];
   for (const device of devices) {
@@ -93,7 +81,8 @@ export function buildServiceScheduleItems(kind, source = {}) {
     const next = computeNextService(device);
     if (!next) continue;
     const nextDay = midnightOf(next);
-    if (!keepsDate(kind, nextDay.getTime(), today.getTime(), limit.getTime())) continue;
+    if (computeStatus(nextDay, today).code !== wanted) continue;
+    /** @type {Record<string, any>} */
     const client = getClientById(clients, device.clientId) ?? {};
     items.push({
       clientName: textOf(client.name),
@@ -163,20 +152,21 @@ export function renderServiceScheduleHTML(items, title, source = {}) {
     ? list.map(itemRowHtml).join('')
     : `<tr><td colspan="${COLUMNS.length}">Brak pozycji do pokazania.</td></tr>`;
 
-  return (
-    '<!DOCTYPE html><html lang="pl"><head><meta charset="utf-8">' +
-    '<meta name="viewport" content="width=device-width, initial-scale=1">' +
-    `<title>${safeTitle}</title><style>${STYLE_SHEET}</style></head><body>` +
-    `<h1>${safeTitle}</h1>` +
-    '<div class="meta">' +
-    `<div>Wygenerowano: <strong>${generated}</strong></div>` +
-    `<div>Liczba pozycji: <strong>${list.length}</strong></div>` +
-    '</div>' +
-    companyBlockHtml(company) +
-    `<table><thead><tr>${header}</tr></thead><tbody>${rows}</tbody></table>` +
-    PRODUCER_FOOTER_HTML +
-    '</body></html>'
-  );
+  return documentHtml({
+    meta:
+      '<meta charset="utf-8">' +
+      '<meta name="viewport" content="width=device-width, initial-scale=1">',
+    title: safeTitle,
+    styleSheet: STYLE_SHEET,
+    body:
+      `<h1>${safeTitle}</h1>` +
+      '<div class="meta">' +
+      `<div>Wygenerowano: <strong>${generated}</strong></div>` +
+      `<div>Liczba pozycji: <strong>${list.length}</strong></div>` +
+      '</div>' +
+      companyBlockHtml(company) +
+      `<table><thead><tr>${header}</tr></thead><tbody>${rows}</tbody></table>`,
+  });
 }
 
 /**

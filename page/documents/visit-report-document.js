@@ -12,7 +12,8 @@ import {
 import { getClientById, loadClients, loadCompany } from '../records/store.js';
 import { showDocumentPreview } from './document-preview.js';
 import { handOverDocument, requestPrint } from './document-window.js';
-import { PRODUCER_FOOTER_CSS, PRODUCER_FOOTER_HTML } from './producer-footer.js';
+import { documentHtml, FONT_STACK } from './document-shell.js';
+import { textOf } from '../records/text.js';
 
 /** The print request waits this long so the handed-over document settles first. */
 const PRINT_DELAY_MS = 300;
@@ -34,8 +35,6 @@ const COMPANY_FIELDS = [
   'email',
 ];
 
-const FONT_STACK = 'system-ui,-apple-system,BlinkMacSystemFont,"Segoe UI",sans-serif';
-
 const STYLE_SHEET =
   `body{font-family:${FONT_STACK};margin:20px;color:#111827;font-size:14px;}` +
   'h1{font-size:1.35rem;margin-bottom:.4rem;text-align:center;}' +
@@ -52,13 +51,7 @@ const STYLE_SHEET =
   '.signatures{margin-top:28px;display:flex;justify-content:space-between;gap:40px;}' +
   '.signature-box{width:45%;text-align:center;font-size:.9rem;}' +
   '.signature-line{border-top:1px solid #9ca3af;margin-top:32px;padding-top:4px;}' +
-  '@media print{body{margin:8mm;}}' +
-  PRODUCER_FOOTER_CSS;
-
-/** @param {unknown} value */
-function textOf(value) {
-  return value === null || value === undefined ? '' : String(value);
-}
+  '@media print{body{margin:8mm;}}';
 
 /** Escaped notes with their line breaks kept; a non-breaking space holds an empty cell open. */
 function notesHtml(value) {
@@ -107,6 +100,7 @@ function companyHeaderHtml(company) {
 
 function clientSectionHtml(client) {
   const c = client ?? {};
+  /** @type {Array<[string, string]>} */
   const rows = [
     ['Klient', escapeHtml(c.name)],
     ['Adres', escapeHtml(c.address)],
@@ -190,21 +184,21 @@ export function buildVisitReportHtml({ device, report, company, clients, today }
   const client = getClientById(clients, unit.clientId);
   const generated = escapeHtml(todayDateString(today));
 
-  return (
-    '<!DOCTYPE html><html lang="pl"><head><meta charset="UTF-8">' +
-    `<title>${title}</title><style>${STYLE_SHEET}</style></head><body>` +
-    companyHeaderHtml(companyData) +
-    `<h1>${title}</h1>` +
-    '<div class="small" style="text-align:center;margin-bottom:6px;">' +
-    `Data wygenerowania: ${generated}</div>` +
-    clientSectionHtml(client) +
-    deviceSectionHtml(unit, today) +
-    visitSectionHtml(unit, visit, label) +
-    refrigerantSectionHtml(visit) +
-    signaturesHtml(companyData) +
-    PRODUCER_FOOTER_HTML +
-    '</body></html>'
-  );
+  return documentHtml({
+    meta: '<meta charset="UTF-8">',
+    title,
+    styleSheet: STYLE_SHEET,
+    body:
+      companyHeaderHtml(companyData) +
+      `<h1>${title}</h1>` +
+      '<div class="small" style="text-align:center;margin-bottom:6px;">' +
+      `Data wygenerowania: ${generated}</div>` +
+      clientSectionHtml(client) +
+      deviceSectionHtml(unit, today) +
+      visitSectionHtml(unit, visit, label) +
+      refrigerantSectionHtml(visit) +
+      signaturesHtml(companyData),
+  });
 }
 
 /**
@@ -224,7 +218,8 @@ export function openReportPrint(device, report, doPrint = true) {
   const win = handOverDocument(html);
   if (!doPrint) {
     // The preview shows exactly what a print of this window would print.
-    const collected = win?.collectedHtml;
+    // Under the print routing the window is a virtual one that kept the text.
+    const collected = /** @type {any} */ (win)?.collectedHtml;
     showDocumentPreview(typeof collected === 'string' ? collected : html);
     return;
   }

@@ -3,6 +3,7 @@
 // defaults to the clock's reading). All arithmetic works on local calendar
 // days, so daylight-saving changes never shift a date.
 import { today as clockToday } from './clock.js';
+import { textOf } from './text.js';
 
 const MS_PER_DAY = 86_400_000;
 const SOON_DAYS = 30;
@@ -59,7 +60,7 @@ export function parseDateText(text) {
  * @returns {number | null}
  */
 function leadingInteger(value) {
-  const number = parseInt(String(value ?? ''), 10);
+  const number = parseInt(textOf(value), 10);
   return Number.isNaN(number) ? null : number;
 }
 
@@ -108,11 +109,9 @@ export function todayDateString(today = clockToday()) {
 export function getLastServiceFromHistory(device) {
   const history = device?.serviceHistory;
   if (Array.isArray(history) && history.length > 0) {
-    const last = [...history].sort().at(-1);
-    return last == null ? '' : String(last);
+    return textOf([...history].sort().at(-1));
   }
-  const stored = device?.lastServiceDate;
-  return stored == null ? '' : String(stored);
+  return textOf(device?.lastServiceDate);
 }
 
 /**
@@ -159,7 +158,7 @@ export function computeWarranty(device, today = clockToday()) {
 }
 
 function trimmedText(value) {
-  return String(value ?? '').trim();
+  return textOf(value).trim();
 }
 
 /**

@@ -2,11 +2,10 @@
 // a reference to a client record.
 import { nowMs } from './clock.js';
 import { buildClientKey, loadClients, loadDevices, saveClients, saveDevices } from './store.js';
+import { isRecord, textOf } from './text.js';
+/** @import { SaveResult } from './store.js' */
 
 const LEGACY_FIELDS = ['client', 'phone', 'email', 'address'];
-
-const isRecord = (value) => value !== null && typeof value === 'object';
-const text = (value) => (value == null ? '' : String(value));
 
 function hasClientRef(device) {
   const ref = device.clientId;
@@ -14,7 +13,7 @@ function hasClientRef(device) {
 }
 
 function hasLegacyData(device) {
-  return LEGACY_FIELDS.some((field) => text(device[field]) !== '');
+  return LEGACY_FIELDS.some((field) => textOf(device[field]) !== '');
 }
 
 /** @param {number} limit @returns {number} a whole number from 0 to limit - 1 */
@@ -24,16 +23,19 @@ function randomBelow(limit) {
 
 /**
  * Runs at every start; does nothing (and saves nothing) once every device has a client.
+ * The two lists are saved each on its own: devices that found their client stay saved
+ * even when the client list is refused, and the next start gives them the client again.
  * @param {{ now?: () => number, randomBelow?: (limit: number) => number }} [sources]
+ * @returns {SaveResult[]} the refused saves, for the page to tell
  */
 export function migrateLegacyDevicesToClients(sources = {}) {
   const now = sources.now ?? nowMs;
   const random = sources.randomBelow ?? randomBelow;
 
   const devices = loadDevices();
-  if (devices.length === 0) return;
+  if (devices.length === 0) return [];
   const pending = devices.filter((d) => isRecord(d) && !hasClientRef(d));
-  if (!pending.some(hasLegacyData)) return;
+  if (!pending.some(hasLegacyData)) return [];
 
   const clients = loadClients();
   const idByKey = new Map();
@@ -41,7 +43,7 @@ export function migrateLegacyDevicesToClients(sources = {}) {
   for (const client of clients) {
     if (!isRecord(client)) continue;
     idByKey.set(buildClientKey(client), client.id);
-    takenIds.add(text(client.id));
+    takenIds.add(textOf(client.id));
   }
 
   // Clock plus a random offset alone can repeat when many clients are made in the same
@@ -55,10 +57,10 @@ export function migrateLegacyDevicesToClients(sources = {}) {
 
   for (const device of pending) {
     const candidate = {
-      name: text(device.client),
-      address: text(device.address),
-      phone: text(device.phone),
-      email: text(device.email),
+      name: textOf(device.client),
+      address: textOf(device.address),
+      phone: textOf(device.phone),
+      email: textOf(device.email),
     };
     const key = buildClientKey(candidate);
     if (idByKey.has(key)) {
@@ -71,6 +73,5 @@ export function migrateLegacyDevicesToClients(sources = {}) {
     device.clientId = client.id;
   }
 
-  saveClients(clients);
-  saveDevices(devices);
+  return [saveClients(clients), saveDevices(devices)].filter((result) => !result.ok);
 }

@@ -1,10 +1,28 @@
 // The record store: every key's JSON text is loaded and saved whole, nothing is cached.
-import { showMessage } from '../messages.js';
+// A save never shows anything itself: it answers with a result, and the view that asked
+// tells the user.
+import { isRecord, textOf } from './text.js';
 
 export const STORAGE_KEY = 'serwis_urzadzen_lista_v1';
 export const CLIENTS_KEY = 'serwis_klienci_v1';
 export const COMPANY_KEY = 'serwis_dane_firmy_v1';
 export const BACKUP_DIR_KEY = 'selvork_backup_dir_v1';
+
+/** What the user is told when the store refuses a key, by key. */
+const REFUSAL_MESSAGES = {
+  [STORAGE_KEY]: 'Błąd zapisu danych w przeglądarce.',
+  [CLIENTS_KEY]: 'Błąd zapisu klientów w przeglądarce.',
+  [COMPANY_KEY]: 'Błąd zapisu danych firmy w przeglądarce.',
+};
+
+/**
+ * What a save answers. A refused save (ok false) names its key and carries the message
+ * to show and the store's own error.
+ * @typedef {{ ok: boolean, key?: string, message?: string, reason?: unknown }} SaveResult
+ */
+
+/** @type {SaveResult} */
+const SAVED = Object.freeze({ ok: true });
 
 /**
  * @typedef {object} ClientRecord
@@ -17,14 +35,22 @@ export const BACKUP_DIR_KEY = 'selvork_backup_dir_v1';
  * @property {string} notes
  */
 
+function storage() {
+  return globalThis.localStorage;
+}
+
+/** Stored text under a key, or null when absent or unreadable. */
+function readText(key) {
+  try {
+    return storage().getItem(key);
+  } catch {
+    return null;
+  }
+}
+
 /** Parsed JSON under a key, or undefined when absent, empty, unreadable or not JSON. */
 function readJson(key) {
-  let text;
-  try {
-    text = globalThis.localStorage.getItem(key);
-  } catch {
-    return undefined;
-  }
+  const text = readText(key);
   if (!text) return undefined;
   try {
     return JSON.parse(text);
@@ -39,16 +65,29 @@ function readList(key) {
 }
 
 /**
- * Writes compact JSON; a refused write leaves the previous text and shows the message.
- * @returns {boolean} whether the text was written, for callers that must not go on without it
+ * Writes one text; a refused write leaves the previous text.
+ * @param {string} key
+ * @param {string} text
+ * @returns {SaveResult}
  */
-function writeJson(key, value, failureMessage) {
+function writeText(key, text) {
   try {
-    globalThis.localStorage.setItem(key, JSON.stringify(value));
-    return true;
-  } catch {
-    showMessage(failureMessage);
-    return false;
+    storage().setItem(key, text);
+    return SAVED;
+  } catch (reason) {
+    const message =
+      REFUSAL_MESSAGES[key] ?? textOf(reason instanceof Error ? reason.message : reason);
+    return { ok: false, key, message, reason };
+  }
+}
+
+/** Puts a key back to a text read before, or removes it when it had none. */
+function restoreText(key, text) {
+  try {
+    if (text === null) storage().removeItem(key);
+    else storage().setItem(key, text);
+  } catch (error) {
+    console.error(error);
   }
 }
 
@@ -59,10 +98,10 @@ export function loadDevices() {
 
 /**
  * @param {object[]} devices
- * @returns {boolean} whether the list was written
+ * @returns {SaveResult}
  */
 export function saveDevices(devices) {
-  return writeJson(STORAGE_KEY, devices, 'Błąd zapisu danych w przeglądarce.');
+  return writeText(STORAGE_KEY, JSON.stringify(devices));
 }
 
 /** @returns {ClientRecord[]} */
@@ -71,14 +110,14 @@ export function loadClients() {
 }
 
 /**
- * @param {ClientRecord[]} clients
- * @returns {boolean} whether the list was written
+ * @param {object[]} clients
+ * @returns {SaveResult}
  */
 export function saveClients(clients) {
-  return writeJson(CLIENTS_KEY, clients, 'Błąd zapisu klientów w przeglądarce.');
+  return writeText(CLIENTS_KEY, JSON.stringify(clients));
 }
 
-/** @returns {object} the company record; an empty object when nothing usable is stored */
+/** @returns {Record<string, any>} the company record; an empty object when nothing usable is stored */
 export function loadCompany() {
   const value = readJson(COMPANY_KEY);
   return value !== null && typeof value === 'object' ? value : {};
@@ -86,10 +125,38 @@ export function loadCompany() {
 
 /**
  * @param {object} [data]
- * @returns {boolean} whether the record was written
+ * @returns {SaveResult}
  */
 export function saveCompany(data) {
-  return writeJson(COMPANY_KEY, data ?? {}, 'Błąd zapisu danych firmy w przeglądarce.');
+  return writeText(COMPANY_KEY, JSON.stringify(data ?? {}));
+}
+
+/**
+ * Saves the client and device lists together: when the second write is refused, the
+ * first is undone, so clients and their units never disagree in the store.
+ * @param {{ clients: object[], devices: object[] }} lists
+ * @returns {SaveResult}
+ */
+export function saveClientsWithDevices({ clients, devices }) {
+  const previousClients = readText(CLIENTS_KEY);
+  const clientsSaved = saveClients(clients);
+  if (!clientsSaved.ok) return clientsSaved;
+  const devicesSaved = saveDevices(devices);
+  if (!devicesSaved.ok) restoreText(CLIENTS_KEY, previousClients);
+  return devicesSaved;
+}
+
+/** @returns {string} the remembered backup folder, '' when none */
+export function loadBackupFolder() {
+  return readText(BACKUP_DIR_KEY) ?? '';
+}
+
+/**
+ * @param {string} folder
+ * @returns {SaveResult}
+ */
+export function saveBackupFolder(folder) {
+  return writeText(BACKUP_DIR_KEY, folder);
 }
 
 /**
@@ -100,19 +167,18 @@ export function saveCompany(data) {
  * @returns {ClientRecord | null}
  */
 export function getClientById(clients, id) {
-  const wanted = id == null ? '' : String(id);
+  const wanted = textOf(id);
   if (wanted === '') return null;
   if (!Array.isArray(clients)) return null;
   for (const client of clients) {
-    if (client === null || typeof client !== 'object') continue;
-    const own = client.id == null ? '' : String(client.id);
-    if (own === wanted) return client;
+    if (isRecord(client) && textOf(client.id) === wanted)
+      return /** @type {ClientRecord} */ (client);
   }
   return null;
 }
 
 function keyPart(value) {
-  return value == null ? '' : String(value).trim().toLowerCase();
+  return textOf(value).trim().toLowerCase();
 }
 
 /**

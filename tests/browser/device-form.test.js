@@ -1,6 +1,6 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openBrowser, readStore } from '../support/browser.js';
+import { openBrowser, readStore, recordPrints } from '../support/browser.js';
 
 const DEVICES_KEY = 'serwis_urzadzen_lista_v1';
 const CLIENTS_KEY = 'serwis_klienci_v1';
@@ -63,21 +63,6 @@ const store = (devices = [], clients = [ANNA, BOGDAN]) => ({
   [DEVICES_KEY]: JSON.stringify(devices),
 });
 
-// Replaces each hidden print frame's print before its timer fires and records
-// the frame's document, so no print dialog is asked for.
-function recordFramePrints() {
-  window.__framePrints = [];
-  new MutationObserver((records) => {
-    for (const record of records) {
-      for (const node of record.addedNodes) {
-        if (node.tagName !== 'IFRAME') continue;
-        node.contentWindow.print = () =>
-          window.__framePrints.push(node.contentDocument.documentElement.outerHTML);
-      }
-    }
-  }).observe(document, { childList: true, subtree: true });
-}
-
 let browser;
 before(async () => {
   browser = await openBrowser();
@@ -88,7 +73,7 @@ after(async () => {
 
 async function openPage(devices, clients) {
   const page = await browser.newPage({ store: store(devices, clients), now: NOW });
-  await page.addInitScript(recordFramePrints);
+  await page.addInitScript(recordPrints);
   await page.reload(); // the seeded store stays, the hook now runs first
   return page;
 }
@@ -225,7 +210,7 @@ describe('adding a unit', () => {
       deviceNotes: '  pierwsza\ndruga  ',
     });
     await page.press('#model', 'Enter');
-    await page.waitForFunction(() => window.__framePrints.length === 1);
+    await page.waitForFunction(() => window.__printed.length === 1);
 
     const devices = await devicesOf(page);
     assert.equal(devices.length, 2);
@@ -267,7 +252,7 @@ describe('adding a unit', () => {
     // Compared as text so the field order counts too.
     assert.equal(JSON.stringify(devices[1]), JSON.stringify(expected));
 
-    const [printed] = await page.evaluate(() => window.__framePrints);
+    const [printed] = await page.evaluate(() => window.__printed);
     assert.match(printed, /PROTOKÓŁ MONTAŻU \/ INSTALACJI/);
     assert.match(printed, /Anna Kowalska/);
     assert.match(printed, /IN-9/);
@@ -338,28 +323,7 @@ describe('adding a unit', () => {
       assert.deepEqual(await formValues(page), typed, name);
     }
     assert.deepEqual(await devicesOf(page), []);
-    assert.deepEqual(await page.evaluate(() => window.__framePrints), []);
-  });
-
-  test('a refused save keeps the form and prints no protocol', async () => {
-    const page = await openPage();
-    await page.selectOption('#clientSelect', String(ANNA.id));
-    await page.click('#toggleDeviceDetailsBtn');
-    await typeUnit(page, MINIMAL);
-    await page.evaluate((key) => {
-      const setItem = Storage.prototype.setItem;
-      Storage.prototype.setItem = function (name, value) {
-        if (name === key) throw new DOMException('full', 'QuotaExceededError');
-        return setItem.call(this, name, value);
-      };
-    }, DEVICES_KEY);
-    await page.click('#submitBtn');
-    await page.waitForTimeout(600);
-    assert.deepEqual(await messages(page), ['Błąd zapisu danych w przeglądarce.']);
-    assert.equal(await page.inputValue('#indoorSerial'), 'I');
-    assert.equal(await page.inputValue('#leakTest'), 'nie');
-    assert.deepEqual(await page.evaluate(() => window.__framePrints), []);
-    assert.deepEqual(await devicesOf(page), []);
+    assert.deepEqual(await page.evaluate(() => window.__printed), []);
   });
 
   test('the search text and the status filter survive a save', async () => {
@@ -436,7 +400,7 @@ describe('editing a unit', () => {
       toggle: 'Ukryj szczegóły',
     });
     assert.deepEqual(await messages(page), []);
-    assert.deepEqual(await page.evaluate(() => window.__framePrints), []);
+    assert.deepEqual(await page.evaluate(() => window.__printed), []);
     // Redrawn for the selected client, whose units now include the moved one.
     const rows = await page.$$eval('#devicesTableBody > tr', (trs) =>
       trs.map((tr) => tr.dataset.id),

@@ -104,6 +104,7 @@ export const deleteReport = record('deleteReport');
 // The page's start-up imports the device form itself; these only need to exist.
 export const bindDeviceForm = () => {};
 export const setFormMode = () => {};
+export const bindVisitReports = () => {};
 `;
 
 /** Routes the action modules to the stand-ins and reloads, so the page loads those. */
@@ -266,7 +267,7 @@ describe('details row', () => {
       trs.map((tr) => `${tr.classList.contains('details-row') ? 'details:' : ''}${tr.dataset.id}`),
     );
   const openId = (page) =>
-    page.evaluate(() => import('./page-state.js').then((m) => m.state.openDetailsId));
+    page.evaluate(() => import('./page-state.js').then((m) => m.openDetailsId()));
 
   test('opens below its row, closes on a second click, switches, and any drawing closes it', async () => {
     const page = await browser.newPage({ store, now: NOW });
@@ -406,18 +407,9 @@ describe('actions', () => {
     ];
     for (const [action, expected] of table) {
       await page.evaluate(() => (window.__calls = []));
+      // The dispatch calls its handler within the click, so every call is in by now.
       await box.locator(`button[data-action="${action}"]`).click();
-      // A second (wrong) call through the dispatch would come before the next click's call.
-      const next = action === 'history' ? 'edit' : 'history';
-      await box.locator(`button[data-action="${next}"]`).click();
-      await page.waitForFunction(() => window.__calls.length > 1);
-      const [first, ...rest] = await calls(page);
-      assert.deepEqual(first, { ...expected, deviceId: 301 }, action);
-      assert.deepEqual(
-        rest.map((call) => call.name),
-        [next === 'edit' ? 'startEditDevice' : 'showServiceHistory'],
-        action,
-      );
+      assert.deepEqual(await calls(page), [{ ...expected, deviceId: 301 }], action);
     }
     assert.deepEqual(page.errors, []);
   });
@@ -442,8 +434,8 @@ describe('actions', () => {
     await page.evaluate((key) => localStorage.setItem(key, '[]'), DEVICES_KEY);
     await page.click('tr.details-row [data-action="edit"]');
     await page.click('tr.details-row [data-action="history"]');
-    await page.evaluate(([key, value]) => localStorage.setItem(key, value), [DEVICES_KEY, stored]);
-    assert.deepEqual(await callsAfter('email', 2), ['showServiceHistory', 'sendReminderEmail']);
+    // Calls would have been made within the clicks.
+    assert.deepEqual(await calls(page), []);
   });
 
   test('deleting a unit asks first; "no" keeps it, "yes" removes it and redraws', async () => {

@@ -49,8 +49,8 @@ after(async () => {
   await browser?.close();
 });
 
-async function openPage(viewport) {
-  const page = await browser.newPage({ now: NOW, store: STORE, viewport });
+async function openPage(viewport, options = {}) {
+  const page = await browser.newPage({ now: NOW, store: STORE, viewport, ...options });
   await page.evaluate(hookPrinting);
   return page;
 }
@@ -83,9 +83,9 @@ const previewState = (page) =>
 const frame = (page) => page.frameLocator('#documentPreviewBody iframe');
 
 test('"Podgląd" shows the protocol in the dialog and requests no print', async () => {
-  const page = await openPage();
+  const page = await openPage(undefined, { manualTimers: true });
   await previewRepair(page);
-  await page.waitForTimeout(600); // past the 300 ms + 100 ms a print would take
+  await page.clock.runFor(1000); // past the 300 ms + 100 ms a print would take
   assert.deepEqual(await previewState(page), {
     open: true,
     title: 'RAPORT NAPRAWY',
@@ -158,8 +158,10 @@ test('a document shown in the preview runs none of its scripts', async () => {
         '<script>document.body.append("uruchomiono"); parent.__ran = true;</script>' +
         '</body></html>',
     );
+    // The frame's scripts would have run before its load event.
+    const shown = document.querySelector('#documentPreviewBody iframe');
+    await new Promise((resolve) => shown.addEventListener('load', resolve, { once: true }));
   });
-  await page.waitForTimeout(200);
   assert.equal((await previewState(page)).title, 'Próba');
   assert.equal(await frame(page).locator('body').innerText(), 'Treść');
   assert.equal(await page.evaluate(() => window.__ran), undefined);

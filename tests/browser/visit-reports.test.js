@@ -1,6 +1,6 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openBrowser, readStore } from '../support/browser.js';
+import { openBrowser, readStore, recordPrints } from '../support/browser.js';
 
 const DEVICES_KEY = 'serwis_urzadzen_lista_v1';
 const CLIENTS_KEY = 'serwis_klienci_v1';
@@ -75,20 +75,6 @@ function storeWith(devices, clients = [ANNA, BOGDAN]) {
   return { [CLIENTS_KEY]: JSON.stringify(clients), [DEVICES_KEY]: JSON.stringify(devices) };
 }
 
-// Each hidden print frame reports its document instead of opening the print dialog.
-function hookFramePrints() {
-  window.__printed = [];
-  new MutationObserver((records) => {
-    for (const record of records) {
-      for (const node of record.addedNodes) {
-        if (node.tagName !== 'IFRAME') continue;
-        node.contentWindow.print = () =>
-          window.__printed.push(node.contentDocument.documentElement.outerHTML);
-      }
-    }
-  }).observe(document.body, { childList: true });
-}
-
 let browser;
 before(async () => {
   browser = await openBrowser();
@@ -97,9 +83,9 @@ after(async () => {
   await browser?.close();
 });
 
-async function openPage(devices = [UNIT], clients) {
-  const page = await browser.newPage({ now: NOW, store: storeWith(devices, clients) });
-  await page.evaluate(hookFramePrints);
+async function openPage(devices = [UNIT], clients, options = {}) {
+  const page = await browser.newPage({ now: NOW, store: storeWith(devices, clients), ...options });
+  await page.evaluate(recordPrints);
   return page;
 }
 
@@ -110,7 +96,7 @@ async function devicesOf(page) {
 const messages = (page) => page.evaluate(() => window.__messages);
 const printed = (page) => page.evaluate(() => window.__printed);
 const reportContext = (page) =>
-  page.evaluate(async () => (await import('./page-state.js')).state.reportContext);
+  page.evaluate(async () => (await import('./page-state.js')).pendingReport());
 const dialogOpen = (page) => page.locator('#reportModal').evaluate((el) => el.matches('.open'));
 
 async function openDetails(page, deviceId = UNIT.id) {
@@ -448,7 +434,7 @@ describe('stored reports', () => {
   });
 
   test('a missing report is named; "Drukuj" prints, "Podgląd" does not', async () => {
-    const page = await openPage();
+    const page = await openPage([UNIT], undefined, { manualTimers: true });
     const before = await readStore(page);
     await openDetails(page);
     // The first line's buttons name a report the unit does not have.
@@ -464,11 +450,12 @@ describe('stored reports', () => {
     assert.equal(await dialogOpen(page), false);
 
     await clickDetails(page, 'print-report', INSPECTION.id);
+    await page.clock.runFor(1000); // the 300 ms hand-over and the frame's 100 ms
     await page.waitForFunction(() => window.__printed.length > 0);
     assert.match((await printed(page))[0], /<h1>RAPORT PRZEGLĄDU<\/h1>/);
 
     await clickDetails(page, 'preview-report', INSPECTION.id);
-    await page.waitForTimeout(600); // past the 300 ms + 100 ms a print would take
+    await page.clock.runFor(1000); // past the 300 ms + 100 ms a print would take
     assert.equal((await printed(page)).length, 1);
     assert.deepEqual(await readStore(page), before);
   });

@@ -5,8 +5,11 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeHome, startHost } from '../support/host.js';
+import { makeHome, startHost, waitFor as waitForHost } from '../support/host.js';
 import { startXvfb } from '../support/xvfb.js';
+
+// The picker and the write each go through the host's dialogs and worker threads.
+const waitFor = (check, what) => waitForHost(check, what, 15_000);
 
 const DIR_KEY = 'selvork_backup_dir_v1';
 const PICKER_TITLE = 'Wybierz folder na kopie zapasowe';
@@ -16,16 +19,6 @@ const STORE = {
   serwis_dane_firmy_v1: JSON.stringify({ name: 'Chłodnictwo „Żuraw”', owner: 'Łukasz Gęś' }),
   serwis_klienci_v1: '[]',
 };
-
-async function waitFor(check, what, timeoutMs = 15_000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
 
 /** Runs `fn` in the page with JSON-able `args`; resolves to its JSON-able result. */
 function inPage(host, fn, ...args) {

@@ -4,21 +4,11 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
-import { startHost } from '../support/host.js';
+import { startHost, waitFor } from '../support/host.js';
 import { startXvfb } from '../support/xvfb.js';
 
 const run = promisify(execFile);
 const TITLE = 'vendrilo-serwis';
-
-async function waitFor(check, what, timeoutMs = 10_000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
 
 /** Runs `fn` in the page with JSON-able `args`; resolves to its JSON-able result. */
 function inPage(host, fn, ...args) {

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeHome, startHost } from '../support/host.js';
+import { makeHome, startHost, waitFor } from '../support/host.js';
 import { startXvfb } from '../support/xvfb.js';
 
 // A display of this file's own, stopped at the end so the file's process can end.
@@ -16,16 +16,6 @@ before(async () => {
 after(async () => {
   await xvfb?.stop();
 });
-
-async function waitFor(check, what, timeoutMs = 10_000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
 
 /** Runs `fn` in the page with JSON-able `args`; resolves to its JSON-able result. */
 function inPage(host, fn, ...args) {

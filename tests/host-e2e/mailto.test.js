@@ -1,6 +1,6 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHost } from '../support/host.js';
+import { startHost, waitFor } from '../support/host.js';
 import { startXvfb } from '../support/xvfb.js';
 
 const CLIENT = {
@@ -42,16 +42,6 @@ const BODY = [
   'Pozdrawiamy,',
   'Serwis',
 ].join('\n');
-
-async function waitFor(check, what, timeoutMs = 10_000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
 
 // A display of this file's own, stopped at the end so the file's process can end.
 let xvfb;
@@ -95,15 +85,15 @@ test('"E-mail" hands the whole encoded address to the mail program; the page sta
   assert.deepEqual(uris, [expected]);
   assert.ok(expected.includes('&body=Dzie%C5%84%20dobry%2C%0A%0Aprzypominamy%20'));
 
-  // Give a stray navigation time to show; the page must still be the same document.
-  await new Promise((resolve) => setTimeout(resolve, 500));
+  // The host hands the address on while it decides the navigation, which it then ignores:
+  // once the mail program has it, no navigation is left to come.
   const after = await host.eval(`
-    const { state } = await import('./page-state.js');
+    const { openDetailsId } = await import('./page-state.js');
     return {
       sameDocument: window.__sameDocument === true,
       href: location.href,
       detailsRow: document.querySelectorAll('tr.details-row[data-id="501"]').length,
-      openDetailsId: state.openDetailsId,
+      openDetailsId: openDetailsId(),
     };
   `);
   assert.deepEqual(after, {

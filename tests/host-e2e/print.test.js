@@ -159,14 +159,15 @@ test('"Drukuj" on a report prints its protocol alone, through a dialog modal to 
   assert.doesNotMatch(text, /Lista klimatyzacji/, 'the page itself is not printed');
   assert.doesNotMatch(text, /Dane firmy/);
 
-  // The page goes on after the dialog, and the print frame is gone 2 s later.
-  await sleep(2500);
-  assert.equal(await host.eval('return document.querySelectorAll("iframe").length;'), 0);
+  // The page goes on after the dialog, and the print frame goes 2 s later.
+  await waitUntil('return document.querySelectorAll("iframe").length === 0;');
 });
 
 test('"Podgląd" shows the protocol without printing; its "Drukuj" prints it, a cancel prints nothing', async () => {
   await clickDetails('preview-report', 1002);
-  await sleep(600); // past the moment a print of the report would come
+  // The page's timers run in order: one set now for 500 ms runs after the 300 ms and
+  // 100 ms ones a print of the report would have set on the click.
+  await host.eval('await new Promise((resolve) => setTimeout(resolve, 500)); return true;');
   const preview = await host.eval(`
     const overlay = document.getElementById('documentPreview');
     return {
@@ -181,8 +182,6 @@ test('"Podgląd" shows the protocol without printing; its "Drukuj" prints it, a 
   const first = await waitForWindow(dialogTitle);
   await xdotool('windowfocus', '--sync', first, 'key', 'Escape');
   await waitForNoWindow(dialogTitle);
-  await sleep(500);
-  assert.equal(existsSync(cancelled), false, 'a cancelled dialog writes nothing');
 
   const pdf = await printInto('przeglad.pdf');
   await host.eval(`document.getElementById('documentPreviewPrint').click(); return true;`);
@@ -193,6 +192,8 @@ test('"Podgląd" shows the protocol without printing; its "Drukuj" prints it, a 
   assert.match(text, /Bez uwag\./);
   assert.doesNotMatch(text, /Lista klimatyzacji/);
   assert.doesNotMatch(text, /Zamknij/, 'the preview dialog is not printed');
+  // Print jobs finish in order, so a job for the cancelled dialog would be written by now.
+  assert.equal(existsSync(cancelled), false, 'a cancelled dialog writes nothing');
 
   await host.eval(`document.getElementById('documentPreviewClose').click(); return true;`);
   assert.equal(

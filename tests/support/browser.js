@@ -19,6 +19,8 @@ const CHROMIUM_ARGS = [
  * newPage options:
  *   store: object of localStorage keys to texts, written before the page's scripts run
  *   now: a Date or date text; the page's clock is fixed there (timers still run)
+ *   manualTimers: timers run only when the test moves the clock on (page.clock.runFor);
+ *     with `now`, the clock starts there
  *   viewport: { width, height }
  *   path: page path, 'index.html' by default
  *
@@ -34,14 +36,22 @@ export async function openBrowser() {
     args: CHROMIUM_ARGS,
   });
 
-  async function newPage({ store = {}, now, viewport, path = 'index.html', stubDialogs = true } = {}) {
+  async function newPage({
+    store = {},
+    now,
+    manualTimers = false,
+    viewport,
+    path = 'index.html',
+    stubDialogs = true,
+  } = {}) {
     const context = await browser.newContext({
       locale: 'pl-PL',
       timezoneId: 'Europe/Warsaw',
       viewport: viewport ?? { width: 1200, height: 900 },
     });
     const page = await context.newPage();
-    if (now !== undefined) await page.clock.setFixedTime(new Date(now));
+    if (manualTimers) await page.clock.install(now === undefined ? {} : { time: new Date(now) });
+    else if (now !== undefined) await page.clock.setFixedTime(new Date(now));
     await page.addInitScript(
       ({ store, stubDialogs }) => {
         // Top frame only: a sandboxed frame (the document preview) has no storage.
@@ -82,4 +92,38 @@ export async function openBrowser() {
 /** Reads the whole localStorage of a page as an object of texts. */
 export function readStore(page) {
   return page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+}
+
+/**
+ * Makes the page's store refuse every write of one key from now on, as a full quota does.
+ * @param {import('playwright-core').Page} page
+ * @param {string} key
+ */
+export function refuseKey(page, key) {
+  return page.evaluate((key) => {
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (name, value) {
+      if (name === key) throw new DOMException('full', 'QuotaExceededError');
+      return setItem.call(this, name, value);
+    };
+  }, key);
+}
+
+/**
+ * Run in the page (page.evaluate or page.addInitScript): every print request, of a hidden print
+ * frame or of the page itself, records the printed document in window.__printed instead
+ * of opening the print dialog.
+ */
+export function recordPrints() {
+  window.__printed = [];
+  window.print = () => window.__printed.push(document.documentElement.outerHTML);
+  new MutationObserver((records) => {
+    for (const record of records) {
+      for (const node of record.addedNodes) {
+        if (node.tagName !== 'IFRAME') continue;
+        node.contentWindow.print = () =>
+          window.__printed.push(node.contentDocument.documentElement.outerHTML);
+      }
+    }
+  }).observe(document, { childList: true, subtree: true });
 }

@@ -168,7 +168,7 @@ export async function startHost({ home = makeHome(), display } = {}) {
     await Promise.race([ready, timeout]);
   } catch (error) {
     host.kill();
-    throw new Error(`${error.message}\nstderr:\n${errors}`);
+    throw new Error(`${error.message}\nstderr:\n${errors}`, { cause: error });
   } finally {
     clearTimeout(timer);
   }

@@ -20,7 +20,7 @@ function migrate({ devices, clients, randoms = [0], refuse = [] }) {
     setItem(key, value);
   };
   let draw = 0;
-  migrateLegacyDevicesToClients({
+  const refused = migrateLegacyDevicesToClients({
     now: () => NOW,
     randomBelow: (limit) => {
       assert.equal(limit, 1000);
@@ -28,9 +28,10 @@ function migrate({ devices, clients, randoms = [0], refuse = [] }) {
     },
   });
   const store = env.snapshot();
+  assert.deepEqual(env.messages, [], 'the records show nothing themselves');
   return {
     writes,
-    messages: env.messages,
+    messages: refused.map((result) => result.message),
     store,
     devices: store[STORAGE_KEY] === undefined ? undefined : JSON.parse(store[STORAGE_KEY]),
     clients: store[CLIENTS_KEY] === undefined ? undefined : JSON.parse(store[CLIENTS_KEY]),

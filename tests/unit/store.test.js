@@ -12,6 +12,7 @@ import {
   loadCompany,
   loadDevices,
   saveClients,
+  saveClientsWithDevices,
   saveCompany,
   saveDevices,
 } from '../../page/records/store.js';
@@ -70,7 +71,10 @@ test('saves write compact JSON with non-ASCII letters as themselves', () => {
     saveClients([{ id: 2, name: 'Żaneta' }]),
     saveCompany({ name: 'Chłód', nip: '' }),
   ];
-  assert.deepEqual(written, [true, true, true]);
+  assert.deepEqual(
+    written.map((result) => result.ok),
+    [true, true, true],
+  );
   assert.deepEqual(snapshot(), {
     [STORAGE_KEY]: '[{"id":1,"location":"Łódź, ul. Źródlana 3","reports":[]}]',
     [CLIENTS_KEY]: '[{"id":2,"name":"Żaneta"}]',
@@ -81,7 +85,7 @@ test('saves write compact JSON with non-ASCII letters as themselves', () => {
   assert.deepEqual(messages, []);
 });
 
-test('a refused save shows its message once and keeps the previous text', () => {
+test('a refused save answers with its message, shows nothing and keeps the previous text', () => {
   const cases = [
     [STORAGE_KEY, () => saveDevices([{ id: 9 }]), 'Błąd zapisu danych w przeglądarce.'],
     [CLIENTS_KEY, () => saveClients([{ id: 9 }]), 'Błąd zapisu klientów w przeglądarce.'],
@@ -94,10 +98,27 @@ test('a refused save shows its message once and keeps the previous text', () => 
     assert.doesNotThrow(() => {
       written = save();
     });
-    assert.equal(written, false, 'the caller learns that nothing was written');
-    assert.deepEqual(messages, [message]);
+    assert.equal(written.ok, false, 'the caller learns that nothing was written');
+    assert.equal(written.message, message);
+    assert.deepEqual(messages, []);
     assert.equal(snapshot()[key], 'poprzedni');
   }
+});
+
+test('clients and devices saved together are both written or neither', () => {
+  const before = { [CLIENTS_KEY]: '[{"id":1}]', [STORAGE_KEY]: '[{"id":2,"clientId":1}]' };
+  const lists = { clients: [], devices: [] };
+  for (const key of [CLIENTS_KEY, STORAGE_KEY]) {
+    const { refuse, snapshot } = installMemoryStorage(before);
+    refuse.add(key);
+    const result = saveClientsWithDevices(lists);
+    assert.equal(result.ok, false);
+    assert.equal(result.key, key);
+    assert.deepEqual(snapshot(), before, `${key} refused`);
+  }
+  const { snapshot } = installMemoryStorage(before);
+  assert.equal(saveClientsWithDevices(lists).ok, true);
+  assert.deepEqual(snapshot(), { [CLIENTS_KEY]: '[]', [STORAGE_KEY]: '[]' });
 });
 
 test('getClientById matches ids by their text form', () => {

@@ -1,0 +1,31 @@
+// What every printed document shares: the font stack, the producer bar that ends it, and
+// the frame of head and body around its own content.
+
+export const FONT_STACK = 'system-ui,-apple-system,BlinkMacSystemFont,"Segoe UI",sans-serif';
+
+const PRODUCER_FOOTER_HTML = '<div id="producerFooter">Producent: Vorlenta | v1.0</div>';
+
+// The bar is fixed, so the body keeps its last lines clear of it.
+const PRODUCER_FOOTER_CSS =
+  'body{padding-bottom:40px;}' +
+  '#producerFooter{position:fixed;left:0;right:0;bottom:0;padding:6px 12px;font-size:12px;' +
+  'line-height:1.2;background:rgba(255,255,255,0.92);border-top:1px solid rgba(0,0,0,0.08);' +
+  'color:#333;z-index:9999;text-align:center;' +
+  '-webkit-backdrop-filter:blur(6px);backdrop-filter:blur(6px);}';
+
+/**
+ * One complete document: head with its meta tags, title and style sheet, then the body's
+ * content and the producer bar.
+ * @param {{ meta: string, title: string, styleSheet: string, body: string }} parts
+ *   `title` as ready markup (escaped where it comes from data)
+ * @returns {string}
+ */
+export function documentHtml({ meta, title, styleSheet, body }) {
+  return (
+    `<!DOCTYPE html><html lang="pl"><head>${meta}` +
+    `<title>${title}</title><style>${styleSheet}${PRODUCER_FOOTER_CSS}</style></head><body>` +
+    body +
+    PRODUCER_FOOTER_HTML +
+    '</body></html>'
+  );
+}

@@ -1,0 +1,37 @@
+// Reading stored values: records come from JSON that older versions, restores or hand
+// edits may have filled with any kind of value, so every reader goes through these.
+
+/**
+ * Text of a stored value: missing (undefined or null) gives empty text, anything else
+ * its text form; a value without one (a symbol, a broken object) also gives empty text.
+ * @param {unknown} value
+ * @returns {string}
+ */
+export function textOf(value) {
+  if (value === null || value === undefined) return '';
+  try {
+    return String(value);
+  } catch {
+    return '';
+  }
+}
+
+/**
+ * True for a JSON object, the only kind a record may be (a list is none).
+ * @param {unknown} value
+ * @returns {value is Record<string, any>}
+ */
+export function isRecord(value) {
+  return value !== null && typeof value === 'object' && !Array.isArray(value);
+}
+
+/**
+ * Whether two ids name the same record: ids from markup are text, stored ids are
+ * numbers, so both are compared in their text form. A missing id matches nothing.
+ * @param {unknown} a
+ * @param {unknown} b
+ */
+export function sameId(a, b) {
+  const left = textOf(a);
+  return left !== '' && left === textOf(b);
+}
