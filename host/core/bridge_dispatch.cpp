@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base64.hpp"
+#include "json_text.hpp"
 
 namespace vendrilo {
 namespace {
@@ -66,7 +67,7 @@ BridgeDispatch::BridgeDispatch(PermissionSet permissions, std::string token,
       services_(services) {}
 
 void BridgeDispatch::dispatch(std::string_view message, const CallSource& source, Reply reply) {
-  const json call = json::parse(message, nullptr, false);
+  const json call = json::parse(replaceLoneSurrogateEscapes(message), nullptr, false);
   if (call.is_discarded() || !call.is_object()) {
     return reply(BridgeReply::failure("invalid bridge call"));
   }
