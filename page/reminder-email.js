@@ -42,6 +42,20 @@ export function buildReminderSubject(device) {
   return SUBJECT_PREFIX + textOf(device?.model);
 }
 
+const SURROGATES = /[\uD800-\uDBFF][\uDC00-\uDFFF]|[\uD800-\uDFFF]/g;
+
+/**
+ * One URI component of any text: a lone UTF-16 surrogate, which has no UTF-8 form and
+ * would make encodeURIComponent throw, becomes U+FFFD first.
+ * @param {unknown} value
+ */
+function uriComponent(value) {
+  const wellFormed = textOf(value).replace(SURROGATES, (units) =>
+    units.length === 2 ? units : '\uFFFD',
+  );
+  return encodeURIComponent(wellFormed);
+}
+
 /**
  * The mailto: address; recipient, subject and body are each encoded as a URI
  * component (UTF-8, upper-case hex), so "&", "?" and line breaks survive.
@@ -51,8 +65,8 @@ export function buildReminderSubject(device) {
  */
 export function buildMailtoUri(email, subject, body) {
   return (
-    `mailto:${encodeURIComponent(textOf(email))}` +
-    `?subject=${encodeURIComponent(textOf(subject))}` +
-    `&body=${encodeURIComponent(textOf(body))}`
+    `mailto:${uriComponent(email)}` +
+    `?subject=${uriComponent(subject)}` +
+    `&body=${uriComponent(body)}`
   );
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "json_text.hpp"
 #include "random_bytes.hpp"
 
 namespace vendrilo {
@@ -33,7 +34,7 @@ BridgeDispatch::BridgeDispatch(PermissionSet permissions, std::string token,
       context_{writePermission, services} {}
 
 void BridgeDispatch::dispatch(std::string_view message, const CallSource& source, Reply reply) {
-  const json call = json::parse(message, nullptr, false);
+  const json call = json::parse(replaceLoneSurrogateEscapes(message), nullptr, false);
   if (call.is_discarded() || !call.is_object()) {
     return reply(BridgeReply::failure("invalid bridge call"));
   }

@@ -1,5 +1,7 @@
 #include "wkg_bridge.hpp"
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "app_config.hpp"
@@ -22,13 +24,22 @@ constexpr std::string_view kStartScript = R"js((() => {
   const parse = JSON.parse;
   const toText = String;
   const PromiseType = Promise;
+  const apply = Reflect.apply;
+  const replace = String.prototype.replace;
+
+  // A lone UTF-16 surrogate has no UTF-8 form; it is carried as U+FFFD.
+  const surrogates = /[\uD800-\uDBFF][\uDC00-\uDFFF]|[\uD800-\uDFFF]/g;
+  const wellFormed = (text) =>
+    apply(replace, text, [surrogates, (units) => (units.length === 2 ? units : '\uFFFD')]);
+  const wellFormedStrings = (key, value) => (typeof value === 'string' ? wellFormed(value) : value);
 
   function invoke(op, args) {
     let reply;
     try {
-      const argsText = args === undefined || args === null ? '{}' : stringify(args);
-      const message =
-        '{"op":' + stringify(toText(op)) + ',"args":' + argsText + ',"token":"' + token + '"}';
+      const argsText =
+        args === undefined || args === null ? '{}' : stringify(args, wellFormedStrings);
+      const opText = stringify(wellFormed(toText(op)));
+      const message = '{"op":' + opText + ',"args":' + argsText + ',"token":"' + token + '"}';
       reply = post(message);
     } catch (error) {
       return PromiseType.reject(error);
@@ -41,7 +52,11 @@ constexpr std::string_view kStartScript = R"js((() => {
   }
 
   Object.defineProperty(window, '@PROPERTY@', {
-    value: Object.freeze({ invoke: (op, args) => invoke(op, args) }),
+    value: Object.freeze({
+      invoke: (op, args) => invoke(op, args),
+      // The host's own path separator, which joins a chosen folder and a file name.
+      pathSeparator: @PATH_SEPARATOR@,
+    }),
     enumerable: false,
     configurable: false,
     writable: false,
@@ -88,6 +103,8 @@ std::string bridgeStartScript(std::string_view token) {
   replaceAll(script, "@TOKEN@", token);
   replaceAll(script, "@HANDLER@", kBridgeHandlerName);
   replaceAll(script, "@PROPERTY@", kBridgeProperty);
+  const std::string separator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+  replaceAll(script, "@PATH_SEPARATOR@", nlohmann::json(separator).dump());
   return script;
 }
 

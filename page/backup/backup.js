@@ -1,6 +1,6 @@
 // Backup of the whole store as one JSON file: inside the host into a remembered folder,
 // in a plain browser as a download.
-import { hostBridgePresent } from '../bridge/core.js';
+import { hostBridgePresent, hostPathSeparator } from '../bridge/core.js';
 import { pickFolder } from '../bridge/dialog.js';
 import { writeFileBytes } from '../bridge/file.js';
 import { showMessage } from '../messages.js';
@@ -25,13 +25,15 @@ export function backupFileName(when) {
 }
 
 /**
- * Folder path joined with the file name; a backslash path keeps backslashes, and a
- * trailing separator is not doubled.
+ * Folder path joined with the file name, and a trailing separator is not doubled. Where
+ * the host's separator is "/", a backslash is an ordinary character of a folder's name;
+ * otherwise a backslash path keeps backslashes.
  * @param {string} folder
  * @param {string} name
+ * @param {string | null} hostSeparator
  */
-export function joinBackupPath(folder, name) {
-  const sep = folder.includes('\\') ? '\\' : '/';
+export function joinBackupPath(folder, name, hostSeparator) {
+  const sep = hostSeparator !== '/' && folder.includes('\\') ? '\\' : '/';
   return folder.endsWith(sep) ? folder + name : folder + sep + name;
 }
 
@@ -52,7 +54,7 @@ async function saveInHost(bytes, name, forceChoose) {
       const remembered = saveBackupFolder(folder);
       if (!remembered.ok) throw remembered.reason;
     }
-    await writeFileBytes(joinBackupPath(folder, name), bytes);
+    await writeFileBytes(joinBackupPath(folder, name, hostPathSeparator()), bytes);
     showMessage(`Kopia zapisana w folderze:\n${folder}\n\nPlik: ${name}`);
   } catch (error) {
     console.error(error);

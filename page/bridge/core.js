@@ -9,6 +9,15 @@ export function hostBridgePresent() {
 }
 
 /**
+ * The host's path separator, "/" or "\\"; null outside the host or when it does not say.
+ * @returns {'/' | '\\' | null}
+ */
+export function hostPathSeparator() {
+  const separator = hostBridgePresent() ? globalThis[HOST_BRIDGE_PROPERTY].pathSeparator : null;
+  return separator === '/' || separator === '\\' ? separator : null;
+}
+
+/**
  * Calls a host operation by name. Fulfils with the operation's result or rejects with
  * the host's error text.
  * @param {string} op

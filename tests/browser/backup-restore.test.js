@@ -228,18 +228,29 @@ describe('backup through a host bridge', () => {
     assert.deepEqual(JSON.parse(run.calls[0].text), { a: 'ą', [DIR_KEY]: '/home/jan/kopie' });
   });
 
-  test("folder and file name joined with the folder's own separator, never doubled", async () => {
+  test("folder and file name joined with the host's separator, never doubled", async () => {
+    // A host that says "\\", or says nothing, joins a path holding a backslash with one.
     const cases = [
-      ['C:\\Kopie', `C:\\Kopie\\${NAME}`],
-      ['C:\\Kopie\\', `C:\\Kopie\\${NAME}`],
-      ['/tmp/kopie/', `/tmp/kopie/${NAME}`],
-      ['D:/a\\b', `D:/a\\b\\${NAME}`],
+      ['\\', 'C:\\Kopie', `C:\\Kopie\\${NAME}`],
+      ['\\', 'C:\\Kopie\\', `C:\\Kopie\\${NAME}`],
+      ['\\', 'D:/a\\b', `D:/a\\b\\${NAME}`],
+      [undefined, 'C:\\Kopie', `C:\\Kopie\\${NAME}`],
+      [undefined, '/tmp/kopie/', `/tmp/kopie/${NAME}`],
+      ['/', '/tmp/kopie/', `/tmp/kopie/${NAME}`],
+      ['/', '/home/jan/kopie\\2024', `/home/jan/kopie\\2024/${NAME}`],
+      ['/', '/home/jan/kopie\\', `/home/jan/kopie\\/${NAME}`],
     ];
     const page = await hostPage();
-    for (const [folder, path] of cases) {
-      await page.evaluate(([key, value]) => localStorage.setItem(key, value), [DIR_KEY, folder]);
+    for (const [separator, folder, path] of cases) {
+      await page.evaluate(
+        ([key, value, sep]) => {
+          localStorage.setItem(key, value);
+          window.__vendriloHost.pathSeparator = sep;
+        },
+        [DIR_KEY, folder, separator],
+      );
       const run = await backup(page);
-      assert.equal(run.calls[0].path, path, folder);
+      assert.equal(run.calls[0].path, path, `${separator} ${folder}`);
     }
   });
 

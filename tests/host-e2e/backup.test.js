@@ -2,7 +2,7 @@
 // permission that starts empty at every run.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { makeHome, startHost, waitFor as waitForHost } from '../support/host.js';
@@ -146,5 +146,17 @@ describe('backup in the host', () => {
     assert.equal(picker.kind, 'picker');
     const name = savedName(message.text, folder);
     assert.deepEqual(readdirSync(folder), [name]);
+  });
+
+  test('a folder named with a backslash gets the file inside it', async () => {
+    const named = join(folder, 'kopie\\2024');
+    mkdirSync(named);
+    const since = (await dialogs(host)).length;
+    await host.command({ cmd: 'answerDialog', kind: 'picker', value: named });
+    await clickBackup(host, true);
+    const [picker, message] = await newDialogs(host, since, 2);
+    assert.equal(picker.kind, 'picker');
+    const name = savedName(message.text, named);
+    assert.deepEqual(readdirSync(named), [name]);
   });
 });

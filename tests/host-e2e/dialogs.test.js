@@ -96,6 +96,32 @@ describe('dialogs answered by the test host', () => {
     ]);
   });
 
+  test('a lone surrogate reaches the dialogs as U+FFFD, and OK still counts', async () => {
+    const before = (await host.command({ cmd: 'dialogs' })).length;
+    await inPage(host, () => {
+      const lone = String.fromCharCode(0xd800);
+      window.__answer = 'none yet';
+      alert(`Zapisano ${lone}.`);
+      confirm(`Usunąć klienta „Kowalski ${lone}”?`).then((answer) => (window.__answer = answer));
+    });
+    const shown = (await dialogsShown(host, before + 2)).slice(before);
+    assert.deepEqual(
+      shown.map(({ kind, text }) => ({ kind, text })),
+      [
+        { kind: 'message', text: 'Zapisano \uFFFD.' },
+        { kind: 'confirm', text: 'Usunąć klienta „Kowalski \uFFFD”?' },
+      ],
+    );
+    await host.command({ cmd: 'answerDialog', kind: 'message' });
+    await host.command({ cmd: 'answerDialog', kind: 'confirm', value: true });
+    const answer = await waitFor(
+      () =>
+        inPage(host, () => (window.__answer === 'none yet' ? null : { value: window.__answer })),
+      'the answer',
+    );
+    assert.deepEqual(answer, { value: true });
+  });
+
   test('calls outside the permission set or from frames are refused and show nothing', async () => {
     const before = (await host.command({ cmd: 'dialogs' })).length;
     const refused = await inPage(host, async () => {

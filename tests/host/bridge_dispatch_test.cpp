@@ -162,6 +162,14 @@ TEST_F(Bridge, ShowsMessagesAndConfirmations) {
                                                       "confirm: Usunąć?", "confirm: Usunąć?"}));
 }
 
+TEST_F(Bridge, ALoneSurrogateIsShownReplacedInsteadOfRefusingTheCall) {
+  // JSON.stringify writes a lone surrogate of a JavaScript string as its escape.
+  const auto text =
+      R"({"op":"dialog.confirm","args":{"text":"Usunąć \ud800?"},"token":")" + kToken + R"("})";
+  EXPECT_EQ(callText(text), success(true));
+  EXPECT_EQ(services.shown, (std::vector<std::string>{"confirm: Usunąć \xEF\xBF\xBD?"}));
+}
+
 TEST_F(Bridge, AChosenFolderIsWritableBeforeThePageLearnsItsPath) {
   TempFolder folder;
   services.pickAnswer = {folder.path().string()};

@@ -75,6 +75,21 @@ describe('subject and mailto address', () => {
     );
   });
 
+  test('a lone surrogate anywhere is carried as U+FFFD, a pair stays', () => {
+    const cases = [
+      ['\uD800', '%EF%BF%BD'],
+      ['a\uDC00b', 'a%EF%BF%BDb'],
+      ['\uDC00\uD800', '%EF%BF%BD%EF%BF%BD'],
+      ['\uD83D\uDE00\uD83D', '%F0%9F%98%80%EF%BF%BD'],
+    ];
+    for (const [value, encoded] of cases) {
+      assert.equal(
+        buildMailtoUri(value, value, value),
+        `mailto:${encoded}?subject=${encoded}&body=${encoded}`,
+      );
+    }
+  });
+
   test('a whole reminder round-trips through the address', () => {
     const subject = buildReminderSubject(FULL_DEVICE);
     const body = buildReminderText(CLIENT, FULL_DEVICE, '2024-11-20');
