@@ -23,7 +23,7 @@ const std::string kToken = "5eed70ce";
 const CallSource kMain{"main", "vendrilo://app/index.html"};
 
 // Answers at once; the answers vary with what is asked, so both ways are taken.
-class ImmediateServices : public HostServices {
+class ImmediateServices : public Dialogs, public FileOperations {
  public:
   int calls = 0;
 
@@ -46,6 +46,21 @@ class ImmediateServices : public HostServices {
     ++calls;
     done(bytes.empty() ? FileWriteResult{"forbidden path: " + path} : FileWriteResult{});
   }
+  void writeSafetyCopy(std::vector<std::uint8_t> bytes, SafetyCopyKind, std::string backupName,
+                       std::function<void(OrError<SafetyCopyInfo>)> done) override {
+    ++calls;
+    if (bytes.empty()) return done(std::string("empty copy"));
+    done(SafetyCopyInfo{backupName});
+  }
+  void listSafetyCopies(std::function<void(OrError<std::vector<SafetyCopyInfo>>)> done) override {
+    ++calls;
+    done(std::vector<SafetyCopyInfo>{});
+  }
+  void readSafetyCopy(std::string name,
+                      std::function<void(OrError<std::vector<std::uint8_t>>)> done) override {
+    ++calls;
+    done("unknown safety copy: " + name);
+  }
 };
 
 bool carriesTheToken(std::string_view message) {
@@ -61,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view message(reinterpret_cast<const char*>(data), size);
   ImmediateServices services;
   WritePermission permission;
-  BridgeDispatch dispatch(PermissionSet::forApp("vendrilo://app"), kToken, permission, services);
+  BridgeDispatch dispatch(PermissionSet::forApp("vendrilo://app"), kToken, permission,
+                          {services, services});
 
   int replies = 0;
   dispatch.dispatch(message, kMain, [&](BridgeReply reply) {
