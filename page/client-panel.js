@@ -12,7 +12,7 @@ import {
   saveClients,
   saveClientsWithDevices,
 } from './records/store.js';
-import { isRecord, sameId, textOf } from './records/text.js';
+import { drawEach, isRecord, sameId, textOf } from './records/text.js';
 
 const NO_CLIENT_OPTION = '<option value="">— wybierz klienta —</option>';
 const MSG_PICK_FIRST = 'Najpierw wybierz klienta.';
@@ -70,12 +70,11 @@ export function renderClientSelect(selectedId = '') {
 
   select.innerHTML =
     NO_CLIENT_OPTION +
-    clients
-      .map(
-        (client) =>
-          `<option value="${escapeHtml(textOf(client.id))}">${escapeHtml(textOf(client.name))}</option>`,
-      )
-      .join('');
+    drawEach(
+      clients,
+      (client) =>
+        `<option value="${escapeHtml(textOf(client.id))}">${escapeHtml(textOf(client.name))}</option>`,
+    ).join('');
   if (wanted) select.value = wanted;
   updateClientDisplays();
 }

@@ -1,5 +1,6 @@
 // Page start-up: binds every handler once, then draws the page from the store.
 import { migrateLegacyDevicesToClients } from './records/migration.js';
+import { keepUnreadTexts, repairRepeatedIds } from './records/start-checks.js';
 import { printServiceSchedule } from './documents/service-schedule.js';
 import { handleListClick, renderDevices } from './device-list.js';
 import { bindClientPanel, renderClientSelect } from './client-panel.js';
@@ -13,7 +14,7 @@ import {
 } from './company-panel.js';
 import { installBackup } from './backup/backup.js';
 import { handleImportFile } from './backup/restore.js';
-import { wasSaved } from './messages.js';
+import { showMessage, wasSaved } from './messages.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -42,7 +43,12 @@ byId('reportGenerate').addEventListener('click', reportDialog('generateReport'))
 
 // ---- Start-up sequence (order matters) ----
 renderCompanyUI(); // 1. first of all
-migrateLegacyDevicesToClients().forEach(wasSaved); // 2. before the selector and the list are drawn
+// 2. before the selector and the list are drawn: unread text kept aside before any save
+// could replace it, each record given an id of its own, then the migration.
+const unreadNotice = keepUnreadTexts();
+if (unreadNotice) showMessage(unreadNotice);
+repairRepeatedIds().forEach(wasSaved);
+migrateLegacyDevicesToClients().forEach(wasSaved);
 renderClientSelect(''); // 3. no client selected yet
 setFormMode('add'); // 4. sets the submit label
 renderDevices(); // 5. every stored device, no filter, no search, no client

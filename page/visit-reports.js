@@ -9,10 +9,11 @@ import {
   computeNextService,
   formatDate,
   getLastServiceFromHistory,
+  isDateText,
   todayDateString,
 } from './records/calendar.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
-import { isRecord, textOf } from './records/text.js';
+import { byText, isRecord, textOf } from './records/text.js';
 import { renderDevices } from './device-list.js';
 import { openReportPrint } from './documents/visit-report-document.js';
 import { buildMailtoUri, buildReminderSubject, buildReminderText } from './reminder-email.js';
@@ -51,9 +52,6 @@ const MSG_NO_REPORT = 'Nie znaleziono tego raportu.';
 const MSG_NO_HISTORY = 'Brak zapisanych serwisów dla tej klimatyzacji.';
 const MSG_NO_EMAIL = 'Brak adresu e-mail klienta.';
 const DELETE_QUESTION = 'Na pewno usunąć ten raport?';
-
-// Exactly what a date field gives: four ASCII digits, two, two.
-const DATE_TEXT = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/;
 
 const byId = (id) => document.getElementById(id);
 
@@ -184,7 +182,7 @@ function enterServiceHistory(device, date) {
   if (!Array.isArray(device.serviceHistory)) device.serviceHistory = [];
   if (!device.serviceHistory.includes(date)) {
     device.serviceHistory.push(date);
-    device.serviceHistory.sort();
+    device.serviceHistory.sort(byText);
   }
   device.lastServiceDate = getLastServiceFromHistory(device);
 }
@@ -223,7 +221,7 @@ export function generateReport() {
 
   const mode = context.mode || 'inspection';
   const date = byId('reportDate').value;
-  if (!DATE_TEXT.test(date)) {
+  if (!isDateText(date)) {
     showMessage(MSG_BAD_DATE);
     return;
   }
@@ -287,7 +285,7 @@ function rebuildServiceHistory(device) {
   try {
     const dates = device.reports
       .filter((report) => isRecord(report) && report.type === 'service' && report.inspectionDate)
-      .map((report) => String(report.inspectionDate));
+      .map((report) => textOf(report.inspectionDate));
     device.serviceHistory = [...new Set(dates)].sort();
     device.lastServiceDate = device.serviceHistory.at(-1) ?? '';
   } catch {
@@ -319,8 +317,8 @@ export async function deleteReport(device, reportId) {
 export function showServiceHistory(device) {
   const history = Array.isArray(device.serviceHistory) ? device.serviceHistory : [];
   let dates = [];
-  if (history.length > 0) dates = [...history].sort();
-  else if (device.lastServiceDate) dates = [device.lastServiceDate];
+  if (history.length > 0) dates = history.map(textOf).sort();
+  else if (textOf(device.lastServiceDate)) dates = [textOf(device.lastServiceDate)];
   if (dates.length === 0) {
     showMessage(MSG_NO_HISTORY);
     return;
