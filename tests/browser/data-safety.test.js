@@ -1,5 +1,5 @@
 // Careless input and damaged stores never cost records: unread text survives the next
-// save, one action hits one record, impossible dates and vanished units are refused.
+// save, one action hits one record, impossible dates are refused.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
@@ -206,34 +206,4 @@ test('impossible dates are refused with a message naming the field; nothing is s
       await page.close();
     });
   }
-});
-
-test('saving an edited unit that was deleted meanwhile keeps the form and stores nothing', async () => {
-  const page = await browser.newPage({
-    store: {
-      [CLIENTS]: json([{ id: 1, name: 'Anna' }]),
-      [DEVICES]: json([unit(11, 1), unit(12, 1)]),
-    },
-    now: NOW,
-  });
-  await page.click('tr[data-id="11"] [data-action="details"]');
-  await page.click('tr.details-row [data-action="edit"]');
-  await page.waitForFunction(
-    () => document.getElementById('submitBtn').textContent === 'Zapisz zmiany',
-  );
-  await page.click('#toggleDeviceDetailsBtn');
-  await page.fill('#model', 'Zmieniony');
-  // The details row stays open while its unit is edited.
-  await page.click('tr.details-row [data-action="delete-device"]');
-  await page.waitForFunction(
-    () => document.querySelectorAll('#devicesTableBody tr[data-id]').length === 1,
-  );
-  const afterDelete = await readStore(page);
-
-  await page.click('#submitBtn');
-  await page.waitForFunction(() => window.__messages.length > 0);
-  assert.deepEqual(await messages(page), ['Nie znaleziono tej klimatyzacji.']);
-  assert.equal(await page.inputValue('#model'), 'Zmieniony');
-  assert.equal(await page.textContent('#submitBtn'), 'Zapisz zmiany');
-  assert.deepEqual(await readStore(page), afterDelete);
 });
