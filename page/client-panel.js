@@ -11,7 +11,7 @@ import {
   saveClients,
   saveClientsWithDevices,
 } from './records/store.js';
-import { isRecord, sameId, textOf } from './records/text.js';
+import { drawEach, isRecord, sameId, textOf } from './records/text.js';
 /** @import { ClientRecord } from './records/store.js' */
 
 const MSG_PICK_FIRST = 'Najpierw wybierz klienta.';
@@ -80,12 +80,11 @@ export function renderClientSelect(selectedId = '') {
 
   select.innerHTML =
     NO_CLIENT_OPTION +
-    clients
-      .map(
-        (client) =>
-          `<option value="${escapeHtml(textOf(client.id))}">${escapeHtml(textOf(client.name))}</option>`,
-      )
-      .join('');
+    drawEach(
+      clients,
+      (client) =>
+        `<option value="${escapeHtml(textOf(client.id))}">${escapeHtml(textOf(client.name))}</option>`,
+    ).join('');
   if (wanted) select.value = wanted;
   updateClientDisplays();
 }

@@ -3,7 +3,7 @@
 import { escapeHtml } from './escape-html.js';
 import { askConfirm, wasSaved } from './messages.js';
 import { isCompanyEditing, setCompanyEditing } from './page-state.js';
-import { loadCompany, saveCompany } from './records/store.js';
+import { hasCompanyData, loadCompany, saveCompany } from './records/store.js';
 import { textOf } from './records/text.js';
 
 const SEPARATOR = ' • ';
@@ -27,11 +27,6 @@ const byId = (id) => /** @type {HTMLInputElement} */ (document.getElementById(id
 
 const hasText = (value) => textOf(value).trim() !== '';
 
-/** Empty unless some value, under any key, has non-blank text. */
-function isEmptyRecord(record) {
-  return !Object.values(record).some(hasText);
-}
-
 /** "Label: value" (or the bare value) when the value has text, else empty text. */
 function labelled(label, value) {
   return hasText(value) ? label + textOf(value) : '';
@@ -50,7 +45,7 @@ function line(...parts) {
  * @param {Record<string, unknown>} c
  */
 function summaryHtml(c) {
-  if (isEmptyRecord(c)) return EMPTY_TEXT;
+  if (!hasCompanyData(c)) return EMPTY_TEXT;
   const name = hasText(c.name)
     ? `<b style="font-size:0.95rem">${escapeHtml(textOf(c.name))}</b>`
     : '';

@@ -3,13 +3,15 @@
 import { openReportPrint } from './documents/visit-report-document.js';
 import { showMessage, wasSaved } from './messages.js';
 import { deviceBeingEdited, endDeviceEdit, startDeviceEdit } from './page-state.js';
-import { computeNextService, formatDate } from './records/calendar.js';
+import { computeNextService, formatDate, isDateText } from './records/calendar.js';
 import { nowMs } from './records/clock.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
 import { isRecord, textOf } from './records/text.js';
 
 const MSG_REQUIRED = 'Wybierz klienta, Datę montażu i Częstotliwość przeglądu.';
 const MSG_SERIALS = 'Wymagane są numery seryjne jednostek wewnętrznej i zewnętrznej.';
+const MSG_BAD_INSTALL_DATE = 'Podaj prawidłową datę w polu „Data montażu”.';
+const MSG_UNIT_GONE = 'Nie znaleziono tej klimatyzacji.';
 const INSTALL_NOTES = 'Montaż / pierwsze uruchomienie urządzenia.';
 
 /**
@@ -127,13 +129,16 @@ function readForm() {
   return record;
 }
 
-/** Saves the edited unit; false only when the store refused the write. */
+/** Saves the edited unit; false when it is gone or the store refused the write. */
 function saveEdit(fields) {
   const devices = loadDevices();
   const editing = deviceBeingEdited();
   const index = devices.findIndex((device) => isRecord(device) && device.id === editing);
-  // Deleted meanwhile: there is nothing left to change.
-  if (index < 0) return true;
+  // Deleted meanwhile (with its client, say): keep what was typed rather than drop it.
+  if (index < 0) {
+    showMessage(MSG_UNIT_GONE);
+    return false;
+  }
   devices[index] = { ...devices[index], ...fields };
   return wasSaved(saveDevices(devices));
 }
@@ -170,6 +175,10 @@ function onSubmit(event) {
   }
   if (!fields.indoorSerial || !fields.outdoorSerial) {
     showMessage(MSG_SERIALS);
+    return;
+  }
+  if (!isDateText(fields.installDate)) {
+    showMessage(MSG_BAD_INSTALL_DATE);
     return;
   }
   if (deviceBeingEdited() === null) {

@@ -15,7 +15,7 @@ import {
   getLastServiceFromHistory,
 } from './records/calendar.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
-import { isRecord, textOf } from './records/text.js';
+import { byText, drawEach, isRecord, textOf } from './records/text.js';
 import {
   deleteReport,
   editReport,
@@ -317,24 +317,22 @@ export function renderDevices() {
 
   const day = today();
   /** @type {RowSpec[]} */
-  const specs = [];
-  for (const device of devices) {
-    if (!isRecord(device)) continue;
+  const specs = drawEach(devices.filter(isRecord), (device) => {
     // clientId may be stored as a number or as text; both mean the same client.
-    const clientRef = device.clientId ? String(device.clientId) : '';
-    if (selectedClientId && clientRef !== selectedClientId) continue;
+    const clientRef = device.clientId ? textOf(device.clientId) : '';
+    if (selectedClientId && clientRef !== selectedClientId) return null;
     const client = clientRef ? clients.get(clientRef) : undefined;
     // Both are plain filters; the cheap text test goes first on a long list.
-    if (search && !searchTextOf(client, device).includes(search)) continue;
+    if (search && !searchTextOf(client, device).includes(search)) return null;
 
     const next = computeNextService(device);
     const nextStr = formatDate(next);
     const status = computeStatus(next, day);
-    if (filter !== 'all' && status.code !== filter) continue;
+    if (filter !== 'all' && status.code !== filter) return null;
 
     const view = rowView(device, client, nextStr, status, computeWarranty(device, day));
-    specs.push({ key: JSON.stringify(view), html: () => deviceRow(view) });
-  }
+    return { key: JSON.stringify(view), html: () => deviceRow(view) };
+  }).filter((spec) => spec !== null);
   drawRows(body, specs.length ? specs : [messageSpec(MSG_NO_MATCHES)], devices.length);
 }
 
@@ -347,19 +345,16 @@ function actionButton(text, className, action, id, extra = '') {
 
 function sortedReports(reports) {
   const list = Array.isArray(reports) ? reports.filter(isRecord) : [];
-  const dateOf = (report) => (report.inspectionDate ? String(report.inspectionDate) : '');
   // Stable sort: reports with equal dates keep their stored order; undated ones come first.
-  return list.sort((a, b) => {
-    const left = dateOf(a);
-    const right = dateOf(b);
-    return left < right ? -1 : left > right ? 1 : 0;
-  });
+  return list.sort((a, b) => byText(a.inspectionDate, b.inspectionDate));
 }
 
 function reportLine(report, id) {
   const reportId = ` data-report-id="${escapeHtml(textOf(report.id))}"`;
   const date = escapeHtml(report.inspectionDate) || 'brak daty';
-  const type = REPORT_TYPE_LABELS[report.type] ?? ' (przegląd)';
+  const type = Object.hasOwn(REPORT_TYPE_LABELS, textOf(report.type))
+    ? REPORT_TYPE_LABELS[textOf(report.type)]
+    : ' (przegląd)';
   return (
     `<li>${date}${type} ` +
     actionButton('Podgląd', 'btn-ghost', 'preview-report', id, reportId) +

@@ -1,3 +1,5 @@
+import { textOf } from './records/text.js';
+
 const REPLACEMENTS = {
   '&': '&amp;',
   '<': '&lt;',
@@ -14,5 +16,5 @@ const REPLACEMENTS = {
  */
 export function escapeHtml(str) {
   if (!str) return '';
-  return String(str).replace(/[&<>"']/g, (ch) => REPLACEMENTS[ch]);
+  return textOf(str).replace(/[&<>"']/g, (ch) => REPLACEMENTS[ch]);
 }

@@ -4,6 +4,7 @@
 // saved draws its own card again and asks for anything else through the callbacks
 // handed in below, so no panel imports another to redraw it.
 import { migrateLegacyDevicesToClients } from './records/migration.js';
+import { keepUnreadTexts, repairRepeatedIds } from './records/start-checks.js';
 import { printServiceSchedule } from './documents/service-schedule.js';
 import { handleListClick, renderDevices } from './device-list.js';
 import {
@@ -23,7 +24,7 @@ import {
 import { bindVisitReports } from './visit-reports.js';
 import { installBackup } from './backup/backup.js';
 import { handleImportFile } from './backup/restore.js';
-import { wasSaved } from './messages.js';
+import { showMessage, wasSaved } from './messages.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -57,7 +58,12 @@ byId('printUpcomingBtn')?.addEventListener('click', () => printServiceSchedule('
 
 // ---- Start-up sequence (order matters) ----
 renderCompanyUI(); // 1. first of all
-migrateLegacyDevicesToClients().forEach(wasSaved); // 2. before the selector and the list are drawn
+// 2. before the selector and the list are drawn: unread text kept aside before any save
+// could replace it, each record given an id of its own, then the migration.
+const unreadNotice = keepUnreadTexts();
+if (unreadNotice) showMessage(unreadNotice);
+repairRepeatedIds().forEach(wasSaved);
+migrateLegacyDevicesToClients().forEach(wasSaved);
 renderClientSelect(''); // 3. no client selected yet
 setFormMode('add'); // 4. sets the submit label
 renderDevices(); // 5. every stored device, no filter, no search, no client

@@ -1,11 +1,12 @@
 /** @import { SaveResult } from './records/store.js' */
+import { textOf } from './records/text.js';
 
 /**
  * Shows a plain-text message. Inside the host alert returns at once, so nothing waits on it.
  * @param {unknown} text
  */
 export function showMessage(text) {
-  window.alert(String(text));
+  window.alert(textOf(text));
 }
 
 /**

@@ -10,10 +10,11 @@ import {
   computeNextService,
   formatDate,
   getLastServiceFromHistory,
+  isDateText,
   todayDateString,
 } from './records/calendar.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
-import { isRecord, textOf } from './records/text.js';
+import { byText, isRecord, textOf } from './records/text.js';
 import { openReportPrint } from './documents/visit-report-document.js';
 import { buildMailtoUri, buildReminderSubject, buildReminderText } from './reminder-email.js';
 
@@ -44,9 +45,6 @@ const NEW_REPORT_SETUP = {
     ticked: [9, 10],
   },
 };
-
-// Exactly what a date field gives: four ASCII digits, two, two.
-const DATE_TEXT = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/;
 
 const MSG_BAD_DATE = 'Podaj prawidłową datę wizyty.';
 const MSG_NO_DEVICE = 'Nie znaleziono urządzenia.';
@@ -193,7 +191,7 @@ function enterServiceHistory(device, date) {
   if (!Array.isArray(device.serviceHistory)) device.serviceHistory = [];
   if (!device.serviceHistory.includes(date)) {
     device.serviceHistory.push(date);
-    device.serviceHistory.sort();
+    device.serviceHistory.sort(byText);
   }
   device.lastServiceDate = getLastServiceFromHistory(device);
 }
@@ -232,7 +230,7 @@ export function generateReport() {
 
   const mode = context.mode || 'inspection';
   const date = byId('reportDate').value;
-  if (!DATE_TEXT.test(date)) {
+  if (!isDateText(date)) {
     showMessage(MSG_BAD_DATE);
     return;
   }
@@ -293,7 +291,7 @@ function rebuildServiceHistory(device) {
   try {
     const dates = device.reports
       .filter((report) => isRecord(report) && report.type === 'service' && report.inspectionDate)
-      .map((report) => String(report.inspectionDate));
+      .map((report) => textOf(report.inspectionDate));
     device.serviceHistory = [...new Set(dates)].sort();
     device.lastServiceDate = device.serviceHistory.at(-1) ?? '';
   } catch {
@@ -325,8 +323,8 @@ export async function deleteReport(device, reportId) {
 export function showServiceHistory(device) {
   const history = Array.isArray(device.serviceHistory) ? device.serviceHistory : [];
   let dates = [];
-  if (history.length > 0) dates = [...history].sort();
-  else if (device.lastServiceDate) dates = [device.lastServiceDate];
+  if (history.length > 0) dates = history.map(textOf).sort();
+  else if (textOf(device.lastServiceDate)) dates = [textOf(device.lastServiceDate)];
   if (dates.length === 0) {
     showMessage(MSG_NO_HISTORY);
     return;

@@ -1,8 +1,8 @@
-#include "big_stack_thread.hpp"
-
 #include <pthread.h>
 
 #include <cstring>
+
+#include "big_stack_thread.hpp"
 
 namespace vendrilo {
 

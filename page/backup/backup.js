@@ -4,24 +4,23 @@ import { hostBridgePresent, hostPathSeparator } from '../bridge/core.js';
 import { pickFolder } from '../bridge/dialog.js';
 import { writeFileBytes } from '../bridge/file.js';
 import { showMessage } from '../messages.js';
-import { nowMs } from '../records/clock.js';
+import { localStamp, nowMs } from '../records/clock.js';
 import { loadBackupFolder, saveBackupFolder } from '../records/store.js';
+import { textOf } from '../records/text.js';
 import { snapshotStore } from '../records/whole-store.js';
 
 const PICKER_TITLE = 'Wybierz folder na kopie zapasowe';
 const FAILURE_TEXT = '❌ Nie udało się zapisać kopii w wybranym folderze.';
+const NOT_REMEMBERED_TEXT =
+  'Nie udało się zapamiętać tego folderu: przy następnej kopii trzeba go wybrać ponownie.';
 const REVOKE_DELAY_MS = 1000;
-
-const pad2 = (n) => String(n).padStart(2, '0');
 
 /**
  * "kopia_YYYY-MM-DD_HH-MM-SS.json" in local time.
  * @param {Date} when
  */
 export function backupFileName(when) {
-  const date = [when.getFullYear(), pad2(when.getMonth() + 1), pad2(when.getDate())].join('-');
-  const time = [when.getHours(), when.getMinutes(), when.getSeconds()].map(pad2).join('-');
-  return `kopia_${date}_${time}.json`;
+  return `kopia_${localStamp(when)}.json`;
 }
 
 /**
@@ -43,6 +42,8 @@ export function joinBackupPath(folder, name, hostSeparator) {
  * @param {boolean} forceChoose
  */
 async function saveInHost(bytes, name, forceChoose) {
+  // A full store must not stop the backup, which is exactly what the user needs then.
+  let notRemembered = '';
   try {
     let folder = loadBackupFolder();
     if (forceChoose || folder === '') {
@@ -52,14 +53,17 @@ async function saveInHost(bytes, name, forceChoose) {
       folder = String(path);
       // Remembered before writing, so a failed write still keeps the choice.
       const remembered = saveBackupFolder(folder);
-      if (!remembered.ok) throw remembered.reason;
+      if (!remembered.ok) {
+        console.error(remembered.reason);
+        notRemembered = `\n${NOT_REMEMBERED_TEXT}`;
+      }
     }
     await writeFileBytes(joinBackupPath(folder, name, hostPathSeparator()), bytes);
-    showMessage(`Kopia zapisana w folderze:\n${folder}\n\nPlik: ${name}`);
+    showMessage(`Kopia zapisana w folderze:\n${folder}\n\nPlik: ${name}${notRemembered}`);
   } catch (error) {
     console.error(error);
-    const details = error instanceof Object && error.message ? error.message : String(error);
-    showMessage(`${FAILURE_TEXT}\n\nSzczegóły: ${details}`);
+    const details = error instanceof Object && error.message ? error.message : textOf(error);
+    showMessage(`${FAILURE_TEXT}\n\nSzczegóły: ${details}${notRemembered}`);
   }
 }
 

@@ -1,24 +1,54 @@
 // Restore: replaces the whole store with the members of a backup file and reloads the page.
 import { askConfirm, showMessage } from '../messages.js';
-import { replaceStore } from '../records/whole-store.js';
+import { checkBackup, replaceStore } from '../records/whole-store.js';
+/** @import { BackupContents } from '../records/whole-store.js' */
 
 const CONFIRM_QUESTION = 'Przywrócić dane z kopii i nadpisać obecną bazę?';
 const SUCCESS_TEXT = 'Kopia została poprawnie przywrócona.';
 const FAILURE_TEXT = 'Błędny plik kopii. Użyj pliku utworzonego przyciskiem „Kopia”.';
+const EMPTY_FILE_TEXT = 'Plik nie zawiera żadnych danych: wszystkie obecne dane zostaną usunięte.';
 
 /**
- * The parsed backup, or null when the text is no JSON object (an array passes).
+ * The parsed backup, or null when the text is not JSON.
  * @param {string} text
- * @returns {object | null}
+ * @returns {unknown}
  */
-export function parseBackup(text) {
-  let value;
+function parseJson(text) {
   try {
-    value = JSON.parse(text);
+    return JSON.parse(text);
   } catch {
     return null;
   }
-  return value !== null && typeof value === 'object' ? value : null;
+}
+
+/**
+ * A count with its noun in the form Polish takes after it: one, two to four (but not
+ * twelve to fourteen), and all others ("1 urządzenie", "3 urządzenia", "12 urządzeń").
+ * @param {number} n
+ * @param {[string, string, string]} forms
+ */
+export function polishCount(n, [one, few, many]) {
+  if (n === 1) return `1 ${one}`;
+  const lastDigit = n % 10;
+  const lastTwo = n % 100;
+  const isFew = lastDigit >= 2 && lastDigit <= 4 && (lastTwo < 12 || lastTwo > 14);
+  return `${n} ${isFew ? few : many}`;
+}
+
+/**
+ * The confirmation: the question, then what the file holds.
+ * @param {BackupContents} contents
+ */
+export function restoreQuestion({ clients, devices, company }) {
+  if (clients === 0 && devices === 0 && !company)
+    return `${CONFIRM_QUESTION}\n\n${EMPTY_FILE_TEXT}`;
+  // "Plik zawiera 1 klienta": the accusative; for two and more it is "klientów" throughout.
+  const parts = [
+    polishCount(clients, ['klienta', 'klientów', 'klientów']),
+    polishCount(devices, ['urządzenie', 'urządzenia', 'urządzeń']),
+    `dane firmy: ${company ? 'tak' : 'nie'}`,
+  ];
+  return `${CONFIRM_QUESTION}\n\nPlik zawiera: ${parts.join(', ')}`;
 }
 
 /**
@@ -37,12 +67,14 @@ export async function handleImportFile(event) {
       console.error(error); // unreadable file: nothing shown, store untouched
       return;
     }
-    const data = parseBackup(text);
-    if (data === null) {
+    // Checked whole before anything is cleared: a foreign or damaged file changes nothing.
+    const data = parseJson(text);
+    const contents = checkBackup(data);
+    if (contents === null) {
       showMessage(FAILURE_TEXT);
       return;
     }
-    if (!(await askConfirm(CONFIRM_QUESTION))) return;
+    if (!(await askConfirm(restoreQuestion(contents)))) return;
     if (!replaceStore(data)) {
       showMessage(FAILURE_TEXT);
       return;

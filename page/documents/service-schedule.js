@@ -5,7 +5,7 @@ import { computeNextService, computeStatus, formatDate } from '../records/calend
 import { today as clockToday } from '../records/clock.js';
 import { getClientById, loadClients, loadCompany, loadDevices } from '../records/store.js';
 import { handOverDocument, requestPrint } from './document-window.js';
-import { textOf } from '../records/text.js';
+import { drawEach, isRecord, textOf } from '../records/text.js';
 import { documentHtml, FONT_STACK } from './document-shell.js';
 
 /**
@@ -75,16 +75,14 @@ export function buildServiceScheduleItems(kind, source = {}) {
   const today = midnightOf(source.today ?? clockToday());
   const wanted = Object.hasOwn(KIND_STATUS, kind) ? KIND_STATUS[kind] : null;
 
-  const items = [];
-  for (const device of devices) {
-    if (!device || typeof device !== 'object') continue;
+  const items = drawEach(devices.filter(isRecord), (device) => {
     const next = computeNextService(device);
-    if (!next) continue;
+    if (!next) return null;
     const nextDay = midnightOf(next);
-    if (computeStatus(nextDay, today).code !== wanted) continue;
+    if (computeStatus(nextDay, today).code !== wanted) return null;
     /** @type {Record<string, any>} */
     const client = getClientById(clients, device.clientId) ?? {};
-    items.push({
+    return {
       clientName: textOf(client.name),
       clientAddress: textOf(client.address),
       clientPhone: textOf(client.phone),
@@ -92,8 +90,8 @@ export function buildServiceScheduleItems(kind, source = {}) {
       deviceLocation: textOf(device.location),
       nextServiceDateStr: formatDate(nextDay),
       frequencyLabel: scheduleFrequencyLabel(device.intervalYears),
-    });
-  }
+    };
+  }).filter((item) => item !== null);
   // Array sort is stable, so units due the same day keep their stored order.
   return items.sort((a, b) => {
     if (a.nextServiceDateStr < b.nextServiceDateStr) return -1;

@@ -178,7 +178,8 @@ function signaturesHtml(company) {
 export function buildVisitReportHtml({ device, report, company, clients, today }) {
   const unit = device ?? {};
   const visit = report ?? {};
-  const type = Object.hasOwn(VISIT_TYPES, visit.type) ? VISIT_TYPES[visit.type] : null;
+  const typeKey = textOf(visit.type);
+  const type = Object.hasOwn(VISIT_TYPES, typeKey) ? VISIT_TYPES[typeKey] : null;
   const { title, label } = type ?? VISIT_TYPES.service;
   const companyData = trimCompany(company);
   const client = getClientById(clients, unit.clientId);

@@ -54,6 +54,15 @@ export function parseDateText(text) {
 }
 
 /**
+ * Whether a text names a real calendar day as YYYY-MM-DD with a four-digit year: the only
+ * kind of date the page stores ("20245-06-01" and "2023-02-30" are not).
+ * @param {unknown} text
+ */
+export function isDateText(text) {
+  return parseDateText(text) !== null;
+}
+
+/**
  * The whole number at the start of a stored text ("12x" → 12, " 6" → 6),
  * or null when it starts with no digits.
  * @param {unknown} value
@@ -109,7 +118,7 @@ export function todayDateString(today = clockToday()) {
 export function getLastServiceFromHistory(device) {
   const history = device?.serviceHistory;
   if (Array.isArray(history) && history.length > 0) {
-    return textOf([...history].sort().at(-1));
+    return textOf(history.map(textOf).sort().at(-1));
   }
   return textOf(device?.lastServiceDate);
 }

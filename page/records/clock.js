@@ -10,3 +10,15 @@ export function today() {
   const now = new Date(nowMs());
   return new Date(now.getFullYear(), now.getMonth(), now.getDate());
 }
+
+const pad2 = (n) => String(n).padStart(2, '0');
+
+/**
+ * A moment as local "YYYY-MM-DD_HH-MM-SS", for names that sort by time.
+ * @param {Date} when
+ */
+export function localStamp(when) {
+  const date = [when.getFullYear(), pad2(when.getMonth() + 1), pad2(when.getDate())].join('-');
+  const time = [when.getHours(), when.getMinutes(), when.getSeconds()].map(pad2).join('-');
+  return `${date}_${time}`;
+}

@@ -1,7 +1,14 @@
 // Gives device records from older versions, which carry their owner's data themselves,
 // a reference to a client record.
 import { nowMs } from './clock.js';
-import { buildClientKey, loadClients, loadDevices, saveClients, saveDevices } from './store.js';
+import {
+  CLIENTS_KEY,
+  buildClientKey,
+  isReadable,
+  loadClients,
+  loadDevices,
+  saveClientsWithDevices,
+} from './store.js';
 import { isRecord, textOf } from './text.js';
 /** @import { SaveResult } from './store.js' */
 
@@ -23,8 +30,9 @@ function randomBelow(limit) {
 
 /**
  * Runs at every start; does nothing (and saves nothing) once every device has a client.
- * The two lists are saved each on its own: devices that found their client stay saved
- * even when the client list is refused, and the next start gives them the client again.
+ * All or nothing: units are saved only after their clients were, and a refused unit list
+ * takes the clients back. Nothing happens while the client list cannot be read: the
+ * clients it holds would be written over. (An unreadable unit list reads as empty.)
  * @param {{ now?: () => number, randomBelow?: (limit: number) => number }} [sources]
  * @returns {SaveResult[]} the refused saves, for the page to tell
  */
@@ -36,6 +44,7 @@ export function migrateLegacyDevicesToClients(sources = {}) {
   if (devices.length === 0) return [];
   const pending = devices.filter((d) => isRecord(d) && !hasClientRef(d));
   if (!pending.some(hasLegacyData)) return [];
+  if (!isReadable(CLIENTS_KEY)) return [];
 
   const clients = loadClients();
   const idByKey = new Map();
@@ -73,5 +82,6 @@ export function migrateLegacyDevicesToClients(sources = {}) {
     device.clientId = client.id;
   }
 
-  return [saveClients(clients), saveDevices(devices)].filter((result) => !result.ok);
+  const saved = saveClientsWithDevices({ clients, devices });
+  return saved.ok ? [] : [saved];
 }

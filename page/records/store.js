@@ -1,6 +1,8 @@
 // The record store: every key's JSON text is loaded and saved whole, nothing is cached.
 // A save never shows anything itself: it answers with a result, and the view that asked
-// tells the user.
+// tells the user. Stored text that cannot be read is never replaced before a copy of it
+// is kept under a key of its own.
+import { localStamp, nowMs } from './clock.js';
 import { isRecord, textOf } from './text.js';
 
 export const STORAGE_KEY = 'serwis_urzadzen_lista_v1';
@@ -14,6 +16,23 @@ const REFUSAL_MESSAGES = {
   [CLIENTS_KEY]: 'Błąd zapisu klientów w przeglądarce.',
   [COMPANY_KEY]: 'Błąd zapisu danych firmy w przeglądarce.',
 };
+
+const NOT_KEPT_TEXT =
+  'Zapisanych tu wcześniej danych nie da się odczytać, a nie udało się ich zachować ' +
+  'osobno, więc nie zostały nadpisane.';
+
+/** The JSON kind each record key holds; JSON null there holds nothing. */
+const SHAPES = {
+  [STORAGE_KEY]: Array.isArray,
+  [CLIENTS_KEY]: Array.isArray,
+  [COMPANY_KEY]: (value) => value !== null && typeof value === 'object',
+};
+
+/** The record keys, in the order the user is told about them. */
+export const RECORD_KEYS = Object.freeze([CLIENTS_KEY, STORAGE_KEY, COMPANY_KEY]);
+
+/** Unread text of a key is kept under the key, this mark and the time it was kept. */
+const KEPT_MARK = '__nieczytelne_';
 
 /**
  * What a save answers. A refused save (ok false) names its key and carries the message
@@ -48,29 +67,98 @@ function readText(key) {
   }
 }
 
-/** Parsed JSON under a key, or undefined when absent, empty, unreadable or not JSON. */
-function readJson(key) {
-  const text = readText(key);
-  if (!text) return undefined;
+/**
+ * Reads a record key's text: `{ value }` when it holds nothing (absent, empty, JSON null)
+ * or JSON of the key's kind, null when it cannot be read.
+ * @param {string} key one of RECORD_KEYS
+ * @param {string | null} text
+ * @returns {{ value: unknown } | null}
+ */
+function parseStored(key, text) {
+  if (!text) return { value: undefined };
+  let value;
   try {
-    return JSON.parse(text);
+    value = JSON.parse(text);
   } catch {
-    return undefined;
+    return null;
   }
+  return value === null || SHAPES[key](value) ? { value } : null;
+}
+
+/**
+ * Whether a text, stored or about to be, reads as what a record key holds.
+ * @param {string} key one of RECORD_KEYS
+ * @param {string | null} text
+ */
+export function readsAs(key, text) {
+  return parseStored(key, text) !== null;
+}
+
+/** @param {string} key one of RECORD_KEYS */
+export function isReadable(key) {
+  return readsAs(key, readText(key));
 }
 
 function readList(key) {
-  const value = readJson(key);
+  const value = parseStored(key, readText(key))?.value;
   return Array.isArray(value) ? value : [];
 }
 
 /**
- * Writes one text; a refused write leaves the previous text.
+ * Whether a store key holds a kept copy of unread text of a record key.
+ * @param {string} name
+ * @param {string} key one of RECORD_KEYS
+ */
+export function isKeptCopyOf(name, key) {
+  return name.startsWith(key + KEPT_MARK);
+}
+
+/** The key that already keeps exactly this text of `key`, or ''. */
+function existingCopy(key, text) {
+  const store = storage();
+  for (let i = 0; i < store.length; i++) {
+    const name = store.key(i);
+    if (name !== null && isKeptCopyOf(name, key) && store.getItem(name) === text) return name;
+  }
+  return '';
+}
+
+/**
+ * Keeps the unread text of a record key under a key of its own (the key, a mark and the
+ * local time), unless a copy of that same text is kept already.
+ * @param {string} key one of RECORD_KEYS
+ * @returns {{ ok: boolean, copyKey?: string, reason?: unknown }} copyKey when kept, else the reason
+ */
+export function keepUnreadText(key) {
+  const text = readText(key) ?? '';
+  const found = existingCopy(key, text);
+  if (found) return { ok: true, copyKey: found };
+  const base = key + KEPT_MARK + localStamp(new Date(nowMs()));
+  let copyKey = base;
+  for (let n = 2; readText(copyKey) !== null; n++) copyKey = `${base}_${n}`;
+  try {
+    storage().setItem(copyKey, text);
+    return { ok: true, copyKey };
+  } catch (reason) {
+    return { ok: false, reason };
+  }
+}
+
+/**
+ * Writes one text; a refused write leaves the previous text. Text of a record key that
+ * cannot be read is kept aside first, and while it cannot be kept nothing replaces it.
  * @param {string} key
  * @param {string} text
  * @returns {SaveResult}
  */
 function writeText(key, text) {
+  if (Object.hasOwn(SHAPES, key) && !isReadable(key)) {
+    const kept = keepUnreadText(key);
+    if (!kept.ok) {
+      const message = `${REFUSAL_MESSAGES[key]}\n${NOT_KEPT_TEXT}`;
+      return { ok: false, key, message, reason: kept.reason };
+    }
+  }
   try {
     storage().setItem(key, text);
     return SAVED;
@@ -119,8 +207,16 @@ export function saveClients(clients) {
 
 /** @returns {Record<string, any>} the company record; an empty object when nothing usable is stored */
 export function loadCompany() {
-  const value = readJson(COMPANY_KEY);
-  return value !== null && typeof value === 'object' ? value : {};
+  const value = parseStored(COMPANY_KEY, readText(COMPANY_KEY))?.value;
+  return value != null && typeof value === 'object' ? value : {};
+}
+
+/**
+ * Whether a company record holds anything: some value, under any key, with non-blank text.
+ * @param {Record<string, unknown>} record
+ */
+export function hasCompanyData(record) {
+  return Object.values(record).some((value) => textOf(value).trim() !== '');
 }
 
 /**

@@ -17,6 +17,39 @@ export function textOf(value) {
 }
 
 /**
+ * Orders stored values by their text form, as a sort of text would; values without one
+ * never make the sort throw.
+ * @param {unknown} a
+ * @param {unknown} b
+ */
+export function byText(a, b) {
+  const left = textOf(a);
+  const right = textOf(b);
+  return left < right ? -1 : left > right ? 1 : 0;
+}
+
+/**
+ * Calls `draw` for each entry of a stored list and keeps what it gives. An entry that still
+ * makes it throw is left out with a console error, so one broken record never takes the
+ * rest of its view with it.
+ * @template T, R
+ * @param {T[]} entries
+ * @param {(entry: T) => R} draw
+ * @returns {R[]}
+ */
+export function drawEach(entries, draw) {
+  const drawn = [];
+  for (const entry of entries) {
+    try {
+      drawn.push(draw(entry));
+    } catch (error) {
+      console.error('Pominięto zapis, którego nie da się pokazać:', error);
+    }
+  }
+  return drawn;
+}
+
+/**
  * True for a JSON object, the only kind a record may be (a list is none).
  * @param {unknown} value
  * @returns {value is Record<string, any>}

@@ -1,4 +1,14 @@
 // The store as a whole, key by key, for the backup file and its restore.
+import {
+  CLIENTS_KEY,
+  COMPANY_KEY,
+  RECORD_KEYS,
+  STORAGE_KEY,
+  hasCompanyData,
+  isKeptCopyOf,
+  readsAs,
+} from './store.js';
+import { isRecord } from './text.js';
 
 function storage() {
   return globalThis.localStorage;
@@ -52,4 +62,42 @@ export function replaceStore(data) {
     putBack(previous);
     return false;
   }
+}
+
+/**
+ * @typedef {object} BackupContents
+ * @property {number} clients client records in the file
+ * @property {number} devices unit records in the file
+ * @property {boolean} company whether it holds any company data
+ */
+
+const parsedOr = (text, fallback) => (text ? (JSON.parse(text) ?? fallback) : fallback);
+
+/**
+ * Checks that a parsed file is a backup this program could have written, before anything
+ * is cleared: a JSON object (not a list) whose members are all text, each record key
+ * holding what the store reads. Unread text the store kept aside is carried too, so a
+ * record key may hold text that cannot be read when the file keeps a copy of it.
+ * @param {unknown} data
+ * @returns {BackupContents | null} what it holds, or null when it is no such backup
+ */
+export function checkBackup(data) {
+  if (!isRecord(data)) return null;
+  const names = Object.keys(data);
+  if (!names.every((name) => typeof data[name] === 'string')) return null;
+  const keptElsewhere = (key) =>
+    names.some((name) => isKeptCopyOf(name, key) && data[name] === data[key]);
+  for (const key of RECORD_KEYS) {
+    if (Object.hasOwn(data, key) && !readsAs(key, data[key]) && !keptElsewhere(key)) return null;
+  }
+  const listed = (key) => {
+    const list = readsAs(key, data[key]) ? parsedOr(data[key], []) : [];
+    return list.filter(isRecord).length;
+  };
+  const company = readsAs(COMPANY_KEY, data[COMPANY_KEY]) ? parsedOr(data[COMPANY_KEY], {}) : {};
+  return {
+    clients: listed(CLIENTS_KEY),
+    devices: listed(STORAGE_KEY),
+    company: hasCompanyData(company),
+  };
 }

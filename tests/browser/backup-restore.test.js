@@ -99,28 +99,34 @@ describe('backup and restore in a browser', () => {
     assert.equal(bytes.toString('utf8'), '{}');
   });
 
-  test('non-text members are stored as the store converts them', async (t) => {
-    const cases = [
-      { file: '["a", 5]', store: { 0: 'a', 1: '5' } },
-      {
-        file: '{"n": 12.5, "t": true, "z": null, "o": {"a": 1}, "s": "tekst"}',
-        store: { n: '12.5', t: 'true', z: 'null', o: '[object Object]', s: 'tekst' },
-      },
-      { file: '{}', store: {} },
-    ];
-    for (const { file, store } of cases) {
-      await t.test(file, async () => {
-        const page = await browser.newPage({ store: OTHER_STORE });
-        await chooseAndReload(page, jsonFile(file));
-        assert.deepEqual(await readStore(page), store);
-        await page.close();
-      });
-    }
+  test('the question says what the file holds; an empty one empties the store', async () => {
+    const page = await browser.newPage({ store: POLISH_STORE });
+    await page.evaluate(() => window.__confirmAnswers.push(false));
+    await chooseWithoutReload(page, jsonFile(JSON.stringify(POLISH_STORE)));
+    assert.deepEqual(await page.evaluate(() => window.__questions), [
+      `${QUESTION}\n\nPlik zawiera: 1 klienta, 1 urządzenie, dane firmy: tak`,
+    ]);
+    await chooseAndReload(page, jsonFile('{}'));
+    assert.deepEqual(await readStore(page), {});
   });
 
-  test('a file that is no JSON object: failure message, no question, store unchanged', async () => {
+  test('a file this program could not have written: failure message, no question, store unchanged', async () => {
     const page = await browser.newPage({ store: POLISH_STORE });
-    const files = ['{"a": "1",}', '{"a": "1"} x', '42', 'null', '"tekst"', 'true', ''];
+    const files = [
+      '{"a": "1",}',
+      '{"a": "1"} x',
+      '42',
+      'null',
+      '"tekst"',
+      'true',
+      '',
+      '[1,2]',
+      '["a", 5]',
+      '{"n": 12.5, "s": "tekst"}',
+      '{"serwis_klienci_v1": [{"id": 1, "name": "Anna"}]}',
+      '{"serwis_urzadzen_lista_v1": "{\\"id\\": 1}"}',
+      '{"name": "projekt", "version": "1.0.0", "dependencies": {"a": "^1"}}',
+    ];
     for (const text of files) await chooseWithoutReload(page, jsonFile(text));
     assert.deepEqual(
       await page.evaluate(() => window.__messages),
@@ -137,7 +143,7 @@ describe('backup and restore in a browser', () => {
     await chooseWithoutReload(page, file);
     assert.deepEqual(await readStore(page), POLISH_STORE);
     assert.deepEqual(await page.evaluate(() => [window.__questions, window.__messages]), [
-      [QUESTION],
+      [`${QUESTION}\n\nPlik nie zawiera żadnych danych: wszystkie obecne dane zostaną usunięte.`],
       [],
     ]);
 
@@ -276,6 +282,28 @@ describe('backup through a host bridge', () => {
       'fs.writeFile',
     ]);
     assert.equal((await readStore(page))[DIR_KEY], '/nowy');
+  });
+
+  test('a full store: the folder is not remembered, yet the file is written and the user told', async () => {
+    const page = await hostPage({ store: { a: 'ą' }, picks: ['/home/jan/kopie'] });
+    await page.evaluate((key) => {
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (name, value) {
+        if (name === key)
+          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+        return setItem.call(this, name, value);
+      };
+    }, DIR_KEY);
+    const run = await backup(page);
+    assert.deepEqual(
+      run.calls.map((call) => call.op),
+      ['dialog.pickFolder', 'fs.writeFile'],
+    );
+    assert.deepEqual(run.messages, [
+      `Kopia zapisana w folderze:\n/home/jan/kopie\n\nPlik: ${NAME}\n` +
+        'Nie udało się zapamiętać tego folderu: przy następnej kopii trzeba go wybrać ponownie.',
+    ]);
+    assert.equal(DIR_KEY in (await readStore(page)), false);
   });
 
   test("an Error without the bridge's text is reported by its message", async () => {

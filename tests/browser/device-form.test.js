@@ -434,7 +434,7 @@ describe('editing a unit', () => {
     );
   });
 
-  test('a unit deleted meanwhile: nothing stored, nothing shown, back to add mode', async () => {
+  test('a unit deleted meanwhile: the user is told, the form keeps the edit, nothing stored', async () => {
     const page = await openPage([STORED_UNIT, OTHER_UNIT]);
     await openForEditing(page, STORED_UNIT.id);
     await page.click('#devicesTableBody tr.details-row [data-action="delete-device"]');
@@ -443,12 +443,9 @@ describe('editing a unit', () => {
     );
     await page.click('#submitBtn');
     assert.deepEqual(await devicesOf(page), [OTHER_UNIT]);
-    assert.deepEqual(await messages(page), []);
-    assert.deepEqual(await cardState(page), {
-      ...ADD_MODE,
-      detailsShown: false,
-      toggle: 'Pokaż szczegóły',
-    });
+    assert.deepEqual(await messages(page), ['Nie znaleziono tej klimatyzacji.']);
+    assert.equal((await cardState(page)).submit, 'Zapisz zmiany', 'still editing');
+    assert.equal((await formValues(page)).model, STORED_UNIT.model, 'what was typed stays');
   });
 
   test('"Anuluj edycję" clears the form and returns to add mode without redrawing', async () => {

@@ -85,7 +85,8 @@ describe('redrawing', () => {
           device(6, { clientId: 2 }),
           device(1, { model: 'Inny model', intervalYears: '6', installDate: '2023-12-10' }),
           device(3),
-          device(3),
+          // Same data under another id: a fresh page gives repeated ids new ones.
+          device(7, { model: 'Model 3', indoorSerial: 'IN-3' }),
           device(5, { clientId: '' }),
         ]),
         controls: {},

@@ -430,7 +430,6 @@ describe('actions', () => {
     await page.click('tr.details-row [data-action="print-report"]');
     assert.deepEqual(await callsAfter('history', 1), ['showServiceHistory']);
 
-    const stored = (await readStore(page))[DEVICES_KEY];
     await page.evaluate((key) => localStorage.setItem(key, '[]'), DEVICES_KEY);
     await page.click('tr.details-row [data-action="edit"]');
     await page.click('tr.details-row [data-action="history"]');

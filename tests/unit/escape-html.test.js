@@ -19,3 +19,13 @@ test('other values give their text, with the five markup characters replaced onc
   ];
   for (const [value, expected] of cases) assert.equal(escapeHtml(value), expected);
 });
+
+test('a stored value without a text form gives empty text instead of throwing', () => {
+  const values = [
+    JSON.parse('{"toString":null}'),
+    JSON.parse('{"toString":null,"valueOf":null}'),
+    JSON.parse('{"toString":1,"valueOf":{}}'),
+    Object.create(null),
+  ];
+  for (const value of values) assert.equal(escapeHtml(value), '');
+});

@@ -152,16 +152,31 @@ test('an existing client with all key parts empty takes the devices without lega
   assert.equal(clients.length, 2);
 });
 
-test('a refused client save still saves the devices', () => {
-  const { devices, clients, messages, writes } = migrate({
-    clients: [{ id: 1, name: 'Stary' }],
-    devices: [{ id: 1, client: 'Jan' }],
-    refuse: [CLIENTS_KEY],
-  });
-  assert.deepEqual(messages, ['Błąd zapisu klientów w przeglądarce.']);
-  assert.deepEqual(writes, [CLIENTS_KEY, STORAGE_KEY]);
-  assert.deepEqual(clients, [{ id: 1, name: 'Stary' }]);
-  assert.equal(devices[0].clientId, NOW);
+test('all or nothing: a refused save of either list leaves both as they were', () => {
+  const clients = [{ id: 1, name: 'Stary' }];
+  const devices = [{ id: 1, client: 'Jan' }];
+  const cases = [
+    [CLIENTS_KEY, 'Błąd zapisu klientów w przeglądarce.'],
+    [STORAGE_KEY, 'Błąd zapisu danych w przeglądarce.'],
+  ];
+  for (const [key, message] of cases) {
+    const result = migrate({ clients, devices, refuse: [key] });
+    assert.deepEqual(result.messages, [message], key);
+    assert.deepEqual(result.clients, clients, `${key}: no client half-added`);
+    assert.deepEqual(result.devices, devices, `${key}: no unit pointing at a missing client`);
+  }
+});
+
+test('nothing is migrated while the client list cannot be read', () => {
+  for (const text of ['[{"id":1,"name":"Ucięty"', '{"id":1}', '7']) {
+    const env = installMemoryStorage({
+      [CLIENTS_KEY]: text,
+      [STORAGE_KEY]: JSON.stringify([{ id: 1, client: 'Jan' }]),
+    });
+    const before = env.snapshot();
+    assert.deepEqual(migrateLegacyDevicesToClients(), []);
+    assert.deepEqual(env.snapshot(), before, text);
+  }
 });
 
 test('a second run changes nothing and saves nothing', () => {

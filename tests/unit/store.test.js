@@ -65,7 +65,7 @@ test('loads give fresh data each time: nothing is cached', () => {
 });
 
 test('saves write compact JSON with non-ASCII letters as themselves', () => {
-  const { snapshot, messages } = installMemoryStorage({ [STORAGE_KEY]: 'zepsute' });
+  const { snapshot, messages } = installMemoryStorage({ [STORAGE_KEY]: '[]' });
   const written = [
     saveDevices([{ id: 1, location: 'Łódź, ul. Źródlana 3', reports: [] }]),
     saveClients([{ id: 2, name: 'Żaneta' }]),

@@ -1,0 +1,103 @@
+// Checks of the store made once at every start, before anything is drawn or migrated:
+// unread text is kept aside, and records that share an id get ids of their own.
+import { nowMs } from './clock.js';
+import {
+  CLIENTS_KEY,
+  COMPANY_KEY,
+  RECORD_KEYS,
+  STORAGE_KEY,
+  isReadable,
+  keepUnreadText,
+  loadClients,
+  loadDevices,
+  saveClients,
+  saveDevices,
+} from './store.js';
+import { isRecord, textOf } from './text.js';
+/** @import { SaveResult } from './store.js' */
+
+const WHAT_IS_STORED = {
+  [CLIENTS_KEY]: 'lista klientów',
+  [STORAGE_KEY]: 'lista klimatyzacji',
+  [COMPANY_KEY]: 'dane firmy',
+};
+
+/**
+ * Keeps the text of every record key that cannot be read under a key of its own, so no
+ * later save can lose it.
+ * @returns {string} what to tell the user, '' when everything could be read
+ */
+export function keepUnreadTexts() {
+  const lines = [];
+  for (const key of RECORD_KEYS) {
+    if (isReadable(key)) continue;
+    const kept = keepUnreadText(key);
+    if (kept.ok) {
+      lines.push(`- ${WHAT_IS_STORED[key]}: zachowano pod kluczem „${kept.copyKey}”`);
+    } else {
+      console.error(kept.reason);
+      lines.push(
+        `- ${WHAT_IS_STORED[key]}: nie udało się ich zachować osobno (brak miejsca), ` +
+          'więc nie zostaną nadpisane',
+      );
+    }
+  }
+  if (lines.length === 0) return '';
+  return [
+    'Części zapisanych danych nie da się odczytać i nie są pokazywane:',
+    ...lines,
+    '',
+    'Ich tekst nie zginął: zachowane klucze trafiają do każdej kopii (przycisk „Kopia”).',
+  ].join('\n');
+}
+
+/**
+ * Gives every record whose id is missing or already taken by an earlier one of the list a
+ * fresh id, so that one action never hits several records.
+ * @param {unknown[]} list
+ * @param {() => number} now
+ * @returns {Array<[unknown, number]>} the old and new id of each record changed
+ */
+function repairList(list, now) {
+  const taken = new Set();
+  const repeated = [];
+  for (const entry of list) {
+    if (!isRecord(entry)) continue;
+    const id = textOf(entry.id);
+    if (id === '' || taken.has(id)) repeated.push(entry);
+    else taken.add(id);
+  }
+  let next = now();
+  return repeated.map((record) => {
+    while (taken.has(String(next))) next += 1;
+    taken.add(String(next));
+    const old = record.id;
+    record.id = next;
+    return [old, next];
+  });
+}
+
+/**
+ * Repairs repeated ids among units and among clients. Nothing is merged or deleted, and
+ * units keep their clientId, so they stay with the first client of that id.
+ * @param {{ now?: () => number }} [sources]
+ * @returns {SaveResult[]} the refused saves, for the page to tell
+ */
+export function repairRepeatedIds(sources = {}) {
+  const now = sources.now ?? nowMs;
+  const refused = [];
+  /** @type {Array<[string, () => any[], (list: any[]) => SaveResult]>} */
+  const lists = [
+    ['klimatyzacji', loadDevices, saveDevices],
+    ['klientów', loadClients, saveClients],
+  ];
+  for (const [what, load, save] of lists) {
+    const list = load();
+    const changed = repairList(list, now);
+    if (changed.length === 0) continue;
+    console.warn(`Powtórzone identyfikatory ${what} zastąpione nowymi (stary → nowy):`, changed);
+    const result = save(list);
+    if (!result.ok) refused.push(result);
+  }
+  return refused;
+}

@@ -1,0 +1,91 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { checkBackup } from '../../page/records/whole-store.js';
+import { restoreQuestion } from '../../page/backup/restore.js';
+
+const QUESTION = 'Przywrócić dane z kopii i nadpisać obecną bazę?';
+const CLIENTS = 'serwis_klienci_v1';
+const DEVICES = 'serwis_urzadzen_lista_v1';
+const COMPANY = 'serwis_dane_firmy_v1';
+
+test('files this program could not have written are refused', () => {
+  const refused = [
+    [1, 2],
+    ['a', 5],
+    null,
+    'tekst',
+    { n: 12.5 },
+    { [CLIENTS]: [{ id: 1 }] },
+    { [CLIENTS]: '{"id":1}' },
+    { [DEVICES]: '[{"id":1}' },
+    { [DEVICES]: '5' },
+    { [COMPANY]: '"Firma"' },
+    { [COMPANY]: '{"name":"A"}', inny: { a: 1 } },
+    { name: 'vendrilo', version: '1.0.0', dependencies: {} },
+  ];
+  for (const data of refused) assert.equal(checkBackup(data), null, JSON.stringify(data));
+});
+
+test('a backup passes and says what it holds', () => {
+  const cases = [
+    [{}, { clients: 0, devices: 0, company: false }],
+    [
+      { inny_klucz: 'x', selvork_backup_dir_v1: '/kopie' },
+      { clients: 0, devices: 0, company: false },
+    ],
+    [
+      {
+        [CLIENTS]: '[{"id":1},{"id":2},7]',
+        [DEVICES]: '[{"id":3}]',
+        [COMPANY]: '{"name":"Chłód"}',
+      },
+      { clients: 2, devices: 1, company: true },
+    ],
+    [
+      { [CLIENTS]: '', [DEVICES]: 'null', [COMPANY]: '{"name":" "}' },
+      { clients: 0, devices: 0, company: false },
+    ],
+    // Unread text the store kept aside travels with its copy.
+    [
+      { [CLIENTS]: '[{"id":1', 'serwis_klienci_v1__nieczytelne_2024-06-10_12-00-00': '[{"id":1' },
+      { clients: 0, devices: 0, company: false },
+    ],
+  ];
+  for (const [data, contents] of cases) assert.deepEqual(checkBackup(data), contents);
+});
+
+test('the question starts with the usual line and counts in proper Polish', () => {
+  const cases = [
+    [
+      { clients: 12, devices: 31, company: true },
+      'Plik zawiera: 12 klientów, 31 urządzeń, dane firmy: tak',
+    ],
+    [
+      { clients: 1, devices: 1, company: false },
+      'Plik zawiera: 1 klienta, 1 urządzenie, dane firmy: nie',
+    ],
+    [
+      { clients: 2, devices: 3, company: true },
+      'Plik zawiera: 2 klientów, 3 urządzenia, dane firmy: tak',
+    ],
+    [
+      { clients: 5, devices: 12, company: true },
+      'Plik zawiera: 5 klientów, 12 urządzeń, dane firmy: tak',
+    ],
+    [
+      { clients: 22, devices: 24, company: true },
+      'Plik zawiera: 22 klientów, 24 urządzenia, dane firmy: tak',
+    ],
+    [
+      { clients: 0, devices: 114, company: true },
+      'Plik zawiera: 0 klientów, 114 urządzeń, dane firmy: tak',
+    ],
+    [
+      { clients: 0, devices: 0, company: false },
+      'Plik nie zawiera żadnych danych: wszystkie obecne dane zostaną usunięte.',
+    ],
+  ];
+  for (const [contents, second] of cases) {
+    assert.equal(restoreQuestion(contents), `${QUESTION}\n\n${second}`);
+  }
+});

@@ -1,0 +1,119 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { installMemoryStorage } from '../support/memory-storage.js';
+import {
+  CLIENTS_KEY,
+  COMPANY_KEY,
+  STORAGE_KEY,
+  saveClients,
+  saveCompany,
+  saveDevices,
+} from '../../page/records/store.js';
+import { keepUnreadTexts, repairRepeatedIds } from '../../page/records/start-checks.js';
+
+const keptKeys = (snapshot) =>
+  Object.keys(snapshot).filter((key) => key.includes('__nieczytelne_'));
+
+// Stored text each record key cannot read, and a save that would replace it.
+const UNREAD = [
+  [CLIENTS_KEY, '[{"id":1,"name":"Anna"},{"id":2,"na', () => saveClients([{ id: 3 }])],
+  [STORAGE_KEY, '{"id":5,"model":"X"}', () => saveDevices([{ id: 6 }])],
+  [COMPANY_KEY, '"Firma"', () => saveCompany({ name: 'Nowa' })],
+  [CLIENTS_KEY, '42', () => saveClients([])],
+];
+
+test('unread text is kept under its own key before a save replaces it, once', () => {
+  for (const [key, text, save] of UNREAD) {
+    const env = installMemoryStorage({ [key]: text });
+    assert.equal(save().ok, true);
+    assert.equal(save().ok, true, 'a second save over readable text copies nothing');
+    const kept = keptKeys(env.snapshot());
+    assert.equal(kept.length, 1, text);
+    assert.match(
+      kept[0],
+      new RegExp(`^${key}__nieczytelne_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d$`),
+    );
+    assert.equal(env.snapshot()[kept[0]], text, 'the copy holds the text as it was');
+  }
+});
+
+test('at start the copy is made and named to the user; later starts reuse it', () => {
+  const env = installMemoryStorage({
+    [CLIENTS_KEY]: '[{"id":1,"name":"Anna"},{"id":2,"na',
+    [STORAGE_KEY]: '[]',
+    [COMPANY_KEY]: 'null',
+  });
+  const notice = keepUnreadTexts();
+  const [kept] = keptKeys(env.snapshot());
+  assert.match(notice, /^Części zapisanych danych nie da się odczytać/);
+  assert.ok(notice.includes(`- lista klientów: zachowano pod kluczem „${kept}”`), notice);
+  assert.doesNotMatch(notice, /klimatyzacji|firmy:/, 'readable and empty keys are not named');
+  assert.equal(keepUnreadTexts(), notice, 'told again while the text stays unread');
+  assert.deepEqual(keptKeys(env.snapshot()), [kept], 'no second copy');
+  assert.equal(installMemoryStorage({ [CLIENTS_KEY]: '[]' }) && keepUnreadTexts(), '');
+});
+
+test('when no copy can be kept, the save is refused and the text stays', () => {
+  for (const [key, text, save] of UNREAD) {
+    const env = installMemoryStorage({ [key]: text });
+    const setItem = env.storage.setItem;
+    env.storage.setItem = (name, value) => {
+      if (name !== key) throw new Error('QuotaExceededError');
+      setItem(name, value);
+    };
+    const result = save();
+    assert.equal(result.ok, false);
+    assert.match(
+      result.message,
+      /^Błąd zapisu .*\nZapisanych tu wcześniej danych nie da się odczytać/,
+    );
+    assert.deepEqual(env.snapshot(), { [key]: text });
+    assert.match(keepUnreadTexts(), /nie udało się ich zachować osobno/);
+  }
+});
+
+test('repeated ids: later records get fresh ones, units keep their client, nothing goes', () => {
+  const NOW = 1718000000000;
+  const clients = [
+    { id: 7, name: 'Pierwszy' },
+    { id: '7', name: 'Drugi' },
+    { id: NOW, name: 'Zajmuje zegar' },
+    'śmieć',
+  ];
+  const devices = [
+    { id: 5, clientId: 7 },
+    { id: 5, clientId: '7' },
+    { name: 'bez id' },
+    { id: 5, clientId: 7 },
+  ];
+  const env = installMemoryStorage({
+    [CLIENTS_KEY]: JSON.stringify(clients),
+    [STORAGE_KEY]: JSON.stringify(devices),
+  });
+  const logged = [];
+  const warn = console.warn;
+  console.warn = (...args) => logged.push(args);
+  try {
+    assert.deepEqual(repairRepeatedIds({ now: () => NOW }), []);
+  } finally {
+    console.warn = warn;
+  }
+  const stored = env.snapshot();
+  assert.deepEqual(JSON.parse(stored[STORAGE_KEY]), [
+    { id: 5, clientId: 7 },
+    { id: NOW, clientId: '7' },
+    { name: 'bez id', id: NOW + 1 },
+    { id: NOW + 2, clientId: 7 },
+  ]);
+  assert.deepEqual(JSON.parse(stored[CLIENTS_KEY]), [
+    { id: 7, name: 'Pierwszy' },
+    { id: NOW + 1, name: 'Drugi' },
+    { id: NOW, name: 'Zajmuje zegar' },
+    'śmieć',
+  ]);
+  assert.equal(logged.length, 2, 'each repaired list is logged');
+
+  const before = env.snapshot();
+  assert.deepEqual(repairRepeatedIds({ now: () => NOW }), []);
+  assert.deepEqual(env.snapshot(), before, 'unique ids: nothing saved');
+});
