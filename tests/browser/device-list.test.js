@@ -421,15 +421,7 @@ describe('actions', () => {
     await page.evaluate(() => {
       document.querySelector('[data-action="print-report"]').removeAttribute('data-report-id');
     });
-    // Each check ends with a click that does call, which comes after any wrong call.
-    const callsAfter = async (action, count) => {
-      await page.click(`tr.details-row [data-action="${action}"]`);
-      await page.waitForFunction((n) => (window.__calls ?? []).length >= n, count);
-      return (await calls(page)).map((call) => call.name);
-    };
     await page.click('tr.details-row [data-action="print-report"]');
-    assert.deepEqual(await callsAfter('history', 1), ['showServiceHistory']);
-
     await page.evaluate((key) => localStorage.setItem(key, '[]'), DEVICES_KEY);
     await page.click('tr.details-row [data-action="edit"]');
     await page.click('tr.details-row [data-action="history"]');

@@ -50,7 +50,7 @@ class ImmediateServices : public Dialogs, public FileOperations {
                        std::function<void(OrError<SafetyCopyInfo>)> done) override {
     ++calls;
     if (bytes.empty()) return done(std::string("empty copy"));
-    done(SafetyCopyInfo{backupName});
+    done(SafetyCopyInfo{backupName, SafetyCopyKind::automatic, "", bytes.size()});
   }
   void listSafetyCopies(std::function<void(OrError<std::vector<SafetyCopyInfo>>)> done) override {
     ++calls;
