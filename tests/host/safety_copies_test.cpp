@@ -16,6 +16,7 @@
 #include "file_service.hpp"
 #include "platform.hpp"
 #include "temp_folder.hpp"
+#include "test_system.hpp"
 
 namespace vendrilo {
 namespace {
@@ -131,6 +132,18 @@ class SafetyCopiesOnDisk : public ::testing::Test {
   SafetyCopies copies{folder};
 };
 
+// Whether the system keeps Unix permission bits (Windows keeps only a read-only flag).
+bool keepsPermissionBits(const fs::path& dir) {
+  const auto probe = dir / "permission-probe";
+  std::error_code error;
+  fs::create_directory(probe, error);
+  fs::permissions(probe, fs::perms::owner_all, error);
+  const bool kept =
+      !error && (fs::status(probe).permissions() & fs::perms::all) == fs::perms::owner_all;
+  fs::remove(probe, error);
+  return kept;
+}
+
 TEST_F(SafetyCopiesOnDisk, WritesWholeFilesNamedAfterTheBackupIntoAFolderItMakes) {
   const std::string content = "{\"k\": \"zażółć\"}";
   const auto copy = valueOf(
@@ -139,7 +152,9 @@ TEST_F(SafetyCopiesOnDisk, WritesWholeFilesNamedAfterTheBackupIntoAFolderItMakes
   EXPECT_EQ(copy.time, "2026-03-07 09:05:03");
   EXPECT_EQ(copy.size, content.size());
   EXPECT_EQ(readAll(folder / copy.name), content);
-  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  if (keepsPermissionBits(temp.path())) {
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  }
 
   const auto before = valueOf(
       copies.write(bytesOf("{}"), SafetyCopyKind::beforeRestore, "kopia_2026-03-07_09-05-03.json"));
@@ -193,7 +208,9 @@ TEST_F(SafetyCopiesOnDisk, ReadsOnlyAListedCopyByItsExactName) {
   fs::create_directory(folder / "a");
   writeAll(folder / "a" / "b", "inside a sub-folder");
   const std::string linked = "kopia_2026-03-08_00-00-00.json";
-  fs::create_symlink(folder.parent_path() / "x", folder / linked);
+  if (test_system::whyNoSymlinks(temp.path()).empty()) {
+    fs::create_symlink(folder.parent_path() / "x", folder / linked);
+  }
 
   for (const std::string& refused :
        {std::string("../x"), std::string("a/b"), std::string(""), std::string(".."),
