@@ -78,22 +78,39 @@ function repairList(list, now) {
 }
 
 /**
- * Repairs repeated ids among units and among clients. Nothing is merged or deleted, and
- * units keep their clientId, so they stay with the first client of that id.
+ * Repairs the units' ids, then the report ids within each unit, where the report buttons
+ * look a report up.
+ * @param {unknown[]} devices
+ * @param {() => number} now
+ */
+function repairDevices(devices, now) {
+  const changed = repairList(devices, now);
+  for (const device of devices) {
+    if (isRecord(device) && Array.isArray(device.reports)) {
+      changed.push(...repairList(device.reports, now));
+    }
+  }
+  return changed;
+}
+
+/**
+ * Repairs repeated ids among units, among each unit's reports and among clients. Nothing
+ * is merged or deleted, and units keep their clientId, so they stay with the first client
+ * of that id.
  * @param {{ now?: () => number }} [sources]
  * @returns {SaveResult[]} the refused saves, for the page to tell
  */
 export function repairRepeatedIds(sources = {}) {
   const now = sources.now ?? nowMs;
   const refused = [];
-  /** @type {Array<[string, () => any[], (list: any[]) => SaveResult]>} */
+  /** @type {Array<[string, () => any[], (list: any[]) => SaveResult, typeof repairList]>} */
   const lists = [
-    ['klimatyzacji', loadDevices, saveDevices],
-    ['klientów', loadClients, saveClients],
+    ['klimatyzacji i raportów', loadDevices, saveDevices, repairDevices],
+    ['klientów', loadClients, saveClients, repairList],
   ];
-  for (const [what, load, save] of lists) {
+  for (const [what, load, save, repair] of lists) {
     const list = load();
-    const changed = repairList(list, now);
+    const changed = repair(list, now);
     if (changed.length === 0) continue;
     console.warn(`Powtórzone identyfikatory ${what} zastąpione nowymi (stary → nowy):`, changed);
     const result = save(list);

@@ -81,10 +81,10 @@ test('repeated ids: later records get fresh ones, units keep their client, nothi
     'śmieć',
   ];
   const devices = [
-    { id: 5, clientId: 7 },
+    { id: 5, clientId: 7, reports: [{ id: 1 }, { id: 1, notes: 'drugi' }, { notes: 'bez id' }] },
     { id: 5, clientId: '7' },
     { name: 'bez id' },
-    { id: 5, clientId: 7 },
+    { id: 5, clientId: 7, reports: [{ id: 1 }] },
   ];
   const env = installMemoryStorage({
     [CLIENTS_KEY]: JSON.stringify(clients),
@@ -100,10 +100,14 @@ test('repeated ids: later records get fresh ones, units keep their client, nothi
   }
   const stored = env.snapshot();
   assert.deepEqual(JSON.parse(stored[STORAGE_KEY]), [
-    { id: 5, clientId: 7 },
+    {
+      id: 5,
+      clientId: 7,
+      reports: [{ id: 1 }, { id: NOW, notes: 'drugi' }, { notes: 'bez id', id: NOW + 1 }],
+    },
     { id: NOW, clientId: '7' },
     { name: 'bez id', id: NOW + 1 },
-    { id: NOW + 2, clientId: 7 },
+    { id: NOW + 2, clientId: 7, reports: [{ id: 1 }] },
   ]);
   assert.deepEqual(JSON.parse(stored[CLIENTS_KEY]), [
     { id: 7, name: 'Pierwszy' },
