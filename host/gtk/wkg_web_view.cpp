@@ -1,5 +1,8 @@
 #include "wkg_web_view.hpp"
 
+#include <iostream>
+
+#include "identity.hpp"
 #include "navigation.hpp"
 #include "window_icon.hpp"
 #include "wkg_glib_ptr.hpp"
@@ -164,7 +167,15 @@ gboolean WkgWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   }
   // Whatever else happens, the page stays where it is.
   webkit_policy_decision_ignore(decision);
-  if (verdict == NavigationVerdict::handToMailer) self->mailLauncher_->launch(uri);
+  if (verdict == NavigationVerdict::handToMailer) {
+    self->mailLauncher_->launch(uri);
+  } else {
+    // A trace for whoever wonders why a link did nothing; the address is cut short,
+    // as a data: address can carry a whole document.
+    constexpr std::size_t kShownLength = 80;
+    std::cerr << kProductName << ": refused to leave the page for " << uri.substr(0, kShownLength)
+              << (uri.size() > kShownLength ? "…" : "") << '\n';
+  }
   return TRUE;
 }
 

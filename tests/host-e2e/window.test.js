@@ -73,12 +73,27 @@ describe('the main window', () => {
     await waitFor(async () => (await host.eval('return innerWidth;')) === 320, 'a small window');
   });
 
-  for (const address of ['file:///etc/hostname', 'https://example.com/', 'data:text/html,x']) {
-    test(`refuses to leave the page for ${address.split(':')[0]}:`, async () => {
+  // The web view itself drops a file: address from this origin before the host is asked;
+  // its navigation runs from a page timer, so one more page timer set after it runs later.
+  // The host turns down the others and says so on stderr.
+  const refusals = [
+    ['file:///etc/hostname', 'web view'],
+    ['https://example.com/', 'host'],
+    ['data:text/html,x', 'host'],
+  ];
+  for (const [address, refusedBy] of refusals) {
+    test(`refuses to leave the page for ${address.split(':')[0]}: (the ${refusedBy})`, async () => {
       await mark(host);
       const [, before] = await markOf(host);
-      await host.eval(`location.href = ${JSON.stringify(address)}; return true;`);
-      await new Promise((resolve) => setTimeout(resolve, 500));
+      await host.eval(`location.href = ${JSON.stringify(address)};
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        return true;`);
+      if (refusedBy === 'host') {
+        await waitFor(
+          () => host.stderr().includes(`refused to leave the page for ${address}\n`),
+          'the host to turn the navigation down',
+        );
+      }
       assert.deepEqual(await markOf(host), ['vendrilo://app/index.html', before]);
     });
   }
