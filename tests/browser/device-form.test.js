@@ -295,6 +295,8 @@ describe('adding a unit', () => {
       ['', -1],
       ['', -1],
     ]);
+    // The protocol's print takes the focus, as its dialog would; typing goes on after it.
+    await page.waitForFunction(() => window.__printed.length === 1);
 
     await page.clock.setFixedTime(new Date(NOW_MS + 60_000));
     await typeUnit(page, MINIMAL);
