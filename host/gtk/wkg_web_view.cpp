@@ -1,5 +1,7 @@
 #include "wkg_web_view.hpp"
 
+#include <utility>
+
 #include "navigation.hpp"
 #include "window_icon.hpp"
 #include "wkg_glib_ptr.hpp"
@@ -129,6 +131,10 @@ void WkgWebView::requestClose() {
   gdk_event_free(event);
 }
 
+void WkgWebView::onMailNotLaunched(std::function<void(const std::string& uri)> fallback) {
+  mailFallback_ = std::move(fallback);
+}
+
 void* WkgWebView::nativeHandle(NativeHandle kind) {
   switch (kind) {
     case NativeHandle::window:
@@ -164,7 +170,10 @@ gboolean WkgWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   }
   // Whatever else happens, the page stays where it is.
   webkit_policy_decision_ignore(decision);
-  if (verdict == NavigationVerdict::handToMailer) self->mailLauncher_->launch(uri);
+  if (verdict == NavigationVerdict::handToMailer && !self->mailLauncher_->launch(uri) &&
+      self->mailFallback_) {
+    self->mailFallback_(uri);
+  }
   return TRUE;
 }
 
