@@ -40,7 +40,10 @@ void WkgDialogService::attach(WebView& view) {
   view.onMailNotLaunched([dialogs = dialogs_](const std::string& uri) {
     const MailByHand byHand = mailByHand(uri);
     const GStrPtr text(g_utf8_make_valid(byHand.clipboardText.c_str(), -1));
-    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.get(), -1);
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    gtk_clipboard_set_text(clipboard, text.get(), -1);
+    // A clipboard manager may keep the text once the program has ended.
+    gtk_clipboard_set_can_store(clipboard, nullptr, 0);
     dialogs->message(byHand.message, [] {});
   });
 }
