@@ -45,6 +45,8 @@ class WebView {
   virtual void evaluate(const std::string& script) = 0;
   // Closes the window as the user's click on its close button does.
   virtual void requestClose() = 0;
+  // What to do with a mailto: address that the mail launcher could not hand on.
+  virtual void onMailNotLaunched(std::function<void(const std::string& uri)> fallback) = 0;
 
   virtual void* nativeHandle(NativeHandle kind) = 0;
 };

@@ -78,6 +78,10 @@ WkgApplication::WkgApplication(const AppConfig& config, WkgOptions options)
   // One local page: nothing to gain from a memory cache of resources.
   webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   registerPageScheme(context_.get(), config_);
+  // The program speaks Polish whatever the system's language: date fields read and take
+  // DD.MM.RRRR, and the page's Intl formats are Polish.
+  const gchar* const languages[] = {"pl-PL", "pl", nullptr};
+  webkit_web_context_set_preferred_languages(context_.get(), languages);
 }
 
 WkgApplication::~WkgApplication() = default;

@@ -5,10 +5,12 @@
 #include <utility>
 
 #include "app_config.hpp"
+#include "mail_by_hand.hpp"
 #include "permissions.hpp"
 #include "platform.hpp"
 #include "wkg_bridge.hpp"
 #include "wkg_dialogs.hpp"
+#include "wkg_glib_ptr.hpp"
 
 namespace vendrilo {
 
@@ -33,6 +35,17 @@ void WkgDialogService::attach(WebView& view) {
   }
   bridge_ = std::make_unique<WkgBridge>(view, permissions, files_.writePermission(),
                                         HostServices{*dialogs_, files_});
+  // A reminder that no mail program took is not lost: it goes to the clipboard as text,
+  // and a message says so.
+  view.onMailNotLaunched([dialogs = dialogs_](const std::string& uri) {
+    const MailByHand byHand = mailByHand(uri);
+    const GStrPtr text(g_utf8_make_valid(byHand.clipboardText.c_str(), -1));
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    gtk_clipboard_set_text(clipboard, text.get(), -1);
+    // A clipboard manager may keep the text once the program has ended.
+    gtk_clipboard_set_can_store(clipboard, nullptr, 0);
+    dialogs->message(byHand.message, [] {});
+  });
 }
 
 void registerHostServices(ServiceRegistry& services, DialogsFactory makeDialogs) {

@@ -16,7 +16,8 @@ class WkgBridge;
 using DialogsFactory = std::function<std::shared_ptr<Dialogs>(WebView& mainView)>;
 
 // The dialog service: message, confirmation and folder picker, and with them the page
-// bridge (its start script and message handler) in the main window.
+// bridge (its start script and message handler) in the main window, and the message
+// for a reminder that no mail program took.
 class WkgDialogService final : public Service {
  public:
   WkgDialogService(FileService& files, DialogsFactory makeDialogs = {});

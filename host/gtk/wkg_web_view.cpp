@@ -1,6 +1,7 @@
 #include "wkg_web_view.hpp"
 
 #include <iostream>
+#include <utility>
 
 #include "identity.hpp"
 #include "navigation.hpp"
@@ -132,6 +133,10 @@ void WkgWebView::requestClose() {
   gdk_event_free(event);
 }
 
+void WkgWebView::onMailNotLaunched(std::function<void(const std::string& uri)> fallback) {
+  mailFallback_ = std::move(fallback);
+}
+
 void* WkgWebView::nativeHandle(NativeHandle kind) {
   switch (kind) {
     case NativeHandle::window:
@@ -168,7 +173,7 @@ gboolean WkgWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   // Whatever else happens, the page stays where it is.
   webkit_policy_decision_ignore(decision);
   if (verdict == NavigationVerdict::handToMailer) {
-    self->mailLauncher_->launch(uri);
+    if (!self->mailLauncher_->launch(uri) && self->mailFallback_) self->mailFallback_(uri);
   } else {
     // A trace for whoever wonders why a link did nothing; the address is cut short,
     // as a data: address can carry a whole document.

@@ -25,6 +25,7 @@ class WkgWebView final : public WebView {
   void addStartScript(const std::string& source) override;
   void evaluate(const std::string& script) override;
   void requestClose() override;
+  void onMailNotLaunched(std::function<void(const std::string& uri)> fallback) override;
   void* nativeHandle(NativeHandle kind) override;
 
   // Shows the window and loads its content.
@@ -47,6 +48,7 @@ class WkgWebView final : public WebView {
   const AppConfig& app_;
   WindowConfig window_;
   std::shared_ptr<MailLauncher> mailLauncher_;
+  std::function<void(const std::string&)> mailFallback_;
   std::function<void(WkgWebView&)> onClosed_;
   GtkWidget* gtkWindow_ = nullptr;
   WebKitWebView* view_ = nullptr;

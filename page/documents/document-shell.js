@@ -13,6 +13,18 @@ const PRODUCER_FOOTER_CSS =
   'color:#333;z-index:9999;text-align:center;' +
   '-webkit-backdrop-filter:blur(6px);backdrop-filter:blur(6px);}';
 
+// On paper: A4 with its own margins; a heading never ends a page, a row is never split
+// and a long table repeats its column headings on every page. The bar's blur shows
+// nothing on white paper, and an engine may print it as a page-sized image.
+const PRINT_CSS =
+  '@page{size:A4;margin:8mm;}' +
+  '@media print{' +
+  '#producerFooter{-webkit-backdrop-filter:none;backdrop-filter:none;}' +
+  'h1,h2{break-inside:avoid;page-break-inside:avoid;break-after:avoid;page-break-after:avoid;}' +
+  'tr{break-inside:avoid;page-break-inside:avoid;}' +
+  'thead{display:table-header-group;}' +
+  '}';
+
 /**
  * One complete document: head with its meta tags, title and style sheet, then the body's
  * content and the producer bar.
@@ -23,7 +35,7 @@ const PRODUCER_FOOTER_CSS =
 export function documentHtml({ meta, title, styleSheet, body }) {
   return (
     `<!DOCTYPE html><html lang="pl"><head>${meta}` +
-    `<title>${title}</title><style>${styleSheet}${PRODUCER_FOOTER_CSS}</style></head><body>` +
+    `<title>${title}</title><style>${styleSheet}${PRODUCER_FOOTER_CSS}${PRINT_CSS}</style></head><body>` +
     body +
     PRODUCER_FOOTER_HTML +
     '</body></html>'

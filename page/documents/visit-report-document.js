@@ -51,7 +51,12 @@ const STYLE_SHEET =
   '.signatures{margin-top:28px;display:flex;justify-content:space-between;gap:40px;}' +
   '.signature-box{width:45%;text-align:center;font-size:.9rem;}' +
   '.signature-line{border-top:1px solid #9ca3af;margin-top:32px;padding-top:4px;}' +
-  '@media print{body{margin:8mm;}}';
+  // On paper the fullest protocol (every field, long notes) must fit one A4 page: the
+  // page's own margins replace the body's, sections sit closer, and the whole form is
+  // printed at 70 %, which keeps every proportion of the layout.
+  '@media print{body{margin:0;zoom:.7;}h2{margin-top:.4rem;}.section{margin-top:0;}' +
+  '.signatures{margin-top:12px;break-inside:avoid;page-break-inside:avoid;' +
+  'break-before:avoid;page-break-before:avoid;}}';
 
 /** Escaped notes with their line breaks kept; a non-breaking space holds an empty cell open. */
 function notesHtml(value) {

@@ -5,6 +5,7 @@
 
 #include "harness_service.hpp"
 #include "wkg_glib_ptr.hpp"
+#include "wkg_mail_launcher.hpp"
 
 namespace vendrilo::harness {
 
@@ -70,6 +71,11 @@ void addCoreCommands(CommandTable& commands, HarnessContext& context) {
 
   commands.add("mailto",
                [&context](const Json&, const Reply& reply) { reply.ok(Json(context.mail->uris)); });
+  // From now on the addresses go on to the system's own mail program as well.
+  commands.add("systemMail", [&context](const Json&, const Reply& reply) {
+    context.mail->system = std::make_shared<WkgSystemMailLauncher>();
+    reply.ok();
+  });
 
   // The close button: answered at once, the process ends when the window has closed.
   commands.add("close", [&context](const Json&, const Reply& reply) {

@@ -8,14 +8,16 @@
 
 namespace vendrilo::harness {
 
-// Takes the place of the system's mail program: remembers every address it is given.
+// Takes the place of the system's mail program: remembers every address it is given, and
+// hands it on to `system` when that is set.
 class MailRecorder final : public MailLauncher {
  public:
   bool launch(const std::string& uri) override {
     uris.push_back(uri);
-    return true;
+    return !system || system->launch(uri);
   }
   std::vector<std::string> uris;
+  std::shared_ptr<MailLauncher> system;
 };
 
 // What the test host's commands reach. Filled in as start-up goes on: `app` once the

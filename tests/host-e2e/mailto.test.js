@@ -1,7 +1,13 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHost, waitFor } from '../support/host.js';
+import { execFile } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { makeHome, startHost, waitFor } from '../support/host.js';
 import { startXvfb } from '../support/xvfb.js';
+
+const run = promisify(execFile);
 
 const CLIENT = {
   id: 1700000000001,
@@ -104,4 +110,42 @@ test('"E-mail" hands the whole encoded address to the mail program; the page sta
   });
   assert.deepEqual(await host.command({ cmd: 'mailto' }), [expected], 'handed over once');
   assert.equal(await host.close(), 0);
+});
+
+test('with no mail program the reminder goes to the clipboard as text, and a message says so', async (t) => {
+  // A home of its own and no system folders: no program is registered for mailto:.
+  const home = makeHome();
+  const noPrograms = join(home, 'no-programs');
+  mkdirSync(noPrograms);
+  const host = await startHost({ home, display: xvfb.display, env: { XDG_DATA_DIRS: noPrograms } });
+  t.after(() => host.kill());
+  await host.command({ cmd: 'systemMail' });
+
+  const reloaded = host.nextEvent('ready');
+  await host.eval(`
+    localStorage.setItem('serwis_klienci_v1', ${JSON.stringify(JSON.stringify([CLIENT]))});
+    localStorage.setItem('serwis_urzadzen_lista_v1', ${JSON.stringify(JSON.stringify([UNIT]))});
+    setTimeout(() => location.reload(), 0);
+  `);
+  await reloaded;
+  await host.eval(`
+    document.querySelector('tr[data-id="501"] [data-action="details"]').click();
+    document.querySelector('tr.details-row [data-action="email"]').click();
+  `);
+
+  const [shown] = await waitFor(async () => {
+    const dialogs = await host.command({ cmd: 'dialogs' });
+    return dialogs.length > 0 && dialogs;
+  }, 'the message');
+  assert.equal(shown.kind, 'message');
+  assert.match(shown.text, /^Nie udało się otworzyć programu pocztowego\./);
+  assert.match(shown.text, /skopiowano do schowka/);
+
+  const { stdout } = await run('xclip', ['-o', '-selection', 'clipboard'], {
+    env: { ...process.env, DISPLAY: xvfb.display },
+  });
+  assert.equal(
+    stdout,
+    `Do: ${CLIENT.email}\nTemat: Przypomnienie o serwisie klimatyzacji – ${UNIT.model}\n\n${BODY}`,
+  );
 });

@@ -27,10 +27,58 @@ const UNIT = {
     { id: 1002, type: 'service', inspectionDate: '2024-03-10', notes: 'Bez uwag.', actions: [] },
   ],
 };
+// The fullest protocol: every field filled, both notes about 300 characters long.
+const NOTE = 'Wymieniono filtry, sprawdzono odpływ skroplin i szczelność połączeń. '.repeat(5);
+const FULL_UNIT = {
+  ...UNIT,
+  id: 502,
+  model: 'Gree Pular 3,5 kW GWH12AGB-K6DNA1A',
+  extraGas: '0,35',
+  refrigerantType: 'R32',
+  installLength: '7,5',
+  heightDiff: '2',
+  leakTest: 'tak',
+  leakTestPressure: '40',
+  vacuumTest: 'tak',
+  vacuumPressure: '-1',
+  pressureCooling: '8,5',
+  pressureHeating: '26',
+  deviceNotes: NOTE,
+  reports: [
+    {
+      id: 2001,
+      type: 'install',
+      inspectionDate: '2023-06-01',
+      notes: NOTE,
+      actions: [],
+      nextServiceDate: '2024-06-01',
+      gasType: 'R32',
+      gasAmount: '0,35',
+    },
+  ],
+};
 const STORE = {
-  serwis_urzadzen_lista_v1: JSON.stringify([UNIT]),
-  serwis_klienci_v1: JSON.stringify([{ id: 7, name: 'Anna Kowalska', phone: '600 100 200' }]),
-  serwis_dane_firmy_v1: JSON.stringify({ name: 'Chłód Serwis', owner: 'Adam Nowak' }),
+  serwis_urzadzen_lista_v1: JSON.stringify([UNIT, FULL_UNIT]),
+  serwis_klienci_v1: JSON.stringify([
+    {
+      id: 7,
+      name: 'Anna Kowalska-Wiśniewska',
+      address: 'ul. Długa 15/3, 00-950 Warszawa',
+      nip: '525-000-00-00',
+      phone: '600 100 200',
+      email: 'anna.kowalska@example.pl',
+    },
+  ]),
+  serwis_dane_firmy_v1: JSON.stringify({
+    name: 'Chłód Serwis',
+    owner: 'Adam Nowak',
+    address: 'ul. Polna 2, 05-500 Piaseczno',
+    nip: '123-456-78-90',
+    companyCert: 'FGAZ-P/123/2020',
+    fgazCert: 'FGAZ-O/456/2021',
+    phone: '600 200 300',
+    email: 'biuro@chlod.pl',
+  }),
 };
 
 let xvfb;
@@ -131,10 +179,10 @@ async function printInto(name) {
   return path;
 }
 
-const clickDetails = (reportAction, reportId) =>
+const clickDetails = (reportAction, reportId, unitId = UNIT.id) =>
   host.eval(`
-    if (!document.querySelector('tr.details-row')) {
-      document.querySelector('tr[data-id="${UNIT.id}"] [data-action="details"]').click();
+    if (!document.querySelector('tr.details-row[data-id="${unitId}"]')) {
+      document.querySelector('tr[data-id="${unitId}"] [data-action="details"]').click();
     }
     document
       .querySelector('tr.details-row [data-action="${reportAction}"][data-report-id="${reportId}"]')
@@ -202,4 +250,28 @@ test('"Podgląd" shows the protocol without printing; its "Drukuj" prints it, a 
     ),
     false,
   );
+});
+
+test('the fullest installation protocol prints on one A4 page with every section', async () => {
+  const pdf = await printInto('pelny.pdf');
+  await clickDetails('print-report', 2001, FULL_UNIT.id);
+  await xdotool('windowfocus', '--sync', await waitForWindow(dialogTitle), 'key', 'Return');
+  const text = await pdfText(pdf);
+  const { stdout: info } = await run('pdfinfo', [pdf]);
+  assert.match(info, /^Pages:\s+1$/m);
+  assert.match(info, /^Page size:.*\(A4\)$/m);
+  for (const part of [
+    'CHŁÓD SERWIS',
+    'PROTOKÓŁ MONTAŻU / INSTALACJI',
+    '1. Dane klienta',
+    '2. Dane urządzenia',
+    '3. Informacje o wizycie',
+    '4. Uzupełnienie czynnika',
+    'Podpis klienta',
+    'FGAZ-O/456/2021', // under the right signature line
+    'Producent: Vorlenta | v1.0',
+  ]) {
+    assert.ok(text.includes(part), part);
+  }
+  await waitUntil('return document.querySelectorAll("iframe").length === 0;');
 });

@@ -54,6 +54,7 @@ class FakeWebView final : public WebView {
   void addStartScript(const std::string&) override {}
   void evaluate(const std::string&) override {}
   void requestClose() override {}
+  void onMailNotLaunched(std::function<void(const std::string&)>) override {}
   void* nativeHandle(NativeHandle) override { return nullptr; }
 
  private:

@@ -29,7 +29,7 @@ function defaultDisplay() {
  * The environment a host runs in: this process's, with the user's folders inside `home`
  * (created), the X `display`, and no session bus, Wayland or accessibility bus.
  */
-export function hostEnvironment(home, display) {
+export function hostEnvironment(home, display, extra = {}) {
   const folders = {
     XDG_DATA_HOME: join(home, '.local/share'),
     XDG_CACHE_HOME: join(home, '.cache'),
@@ -40,7 +40,7 @@ export function hostEnvironment(home, display) {
   const env = { ...process.env, ...folders, HOME: home, DISPLAY: display };
   delete env.WAYLAND_DISPLAY;
   delete env.DBUS_SESSION_BUS_ADDRESS;
-  return Object.assign(env, { GSETTINGS_BACKEND: 'memory', NO_AT_BRIDGE: '1' });
+  return Object.assign(env, { GSETTINGS_BACKEND: 'memory', NO_AT_BRIDGE: '1' }, extra);
 }
 
 /** Polls `check` every 100 ms until it gives a truthy value, which it resolves to. */
@@ -62,9 +62,10 @@ export function makeHome() {
 /**
  * Starts the test host and waits until the page has loaded.
  *
- * @param {{ home?: string, display?: string }} [options]
+ * @param {{ home?: string, display?: string, env?: Record<string, string> }} [options]
  *   home: the user's home folder (data and cache live under it); a fresh one by default
  *   display: an X display; by default one Xvfb shared by the test file
+ *   env: variables set on top of the host's environment (LANG, XDG_DATA_DIRS, ...)
  * @returns {Promise<{
  *   home: string,
  *   eval: (body: string) => Promise<any>,
@@ -76,9 +77,9 @@ export function makeHome() {
  *   stderr: () => string,
  * }>}
  */
-export async function startHost({ home = makeHome(), display } = {}) {
+export async function startHost({ home = makeHome(), display, env: extra } = {}) {
   display ??= await defaultDisplay();
-  const env = hostEnvironment(home, display);
+  const env = hostEnvironment(home, display, extra);
   const child = spawn(TEST_HOST, [], { env, stdio: ['pipe', 'pipe', 'pipe'] });
   let errors = '';
   child.stderr.on('data', (chunk) => {

@@ -98,7 +98,6 @@ test('document frame: head, generation date, sections in order, footer last', ()
     positions,
   );
   assert.ok(html.includes('body{padding-bottom:40px;}'));
-  assert.ok(html.includes('@media print{body{margin:8mm;}}'));
 });
 
 test('company header presence and lines', async (t) => {
