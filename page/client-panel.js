@@ -1,5 +1,6 @@
 // The client card (selector, buttons, read-only displays) and the client dialog.
 // The selector's value is the page's current client; nothing else holds it.
+import { closeDialog, openDialog } from './dialogs.js';
 import { escapeHtml } from './escape-html.js';
 import { askConfirm, showMessage, wasSaved } from './messages.js';
 import { clientDialogContext, startClientDialog } from './page-state.js';
@@ -121,11 +122,11 @@ export function openClientModal(mode, client = null) {
   byId('clientModalTitle').textContent = mode === 'edit' ? 'Edytuj klienta' : 'Nowy klient';
   byId('clientName').value = textOf(client?.name);
   for (const [field, id] of DIALOG_FIELDS) byId(id).value = textOf(client?.[field]);
-  byId('clientModal').classList.add('open');
+  openDialog(byId('clientModal'), byId('clientName'));
 }
 
 export function closeClientModal() {
-  byId('clientModal').classList.remove('open');
+  closeDialog(byId('clientModal'));
 }
 
 /** The selected stored client, or null after telling the user why there is none. */
