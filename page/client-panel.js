@@ -13,6 +13,7 @@ import {
   saveClientsWithDevices,
 } from './records/store.js';
 import { drawEach, isRecord, sameId, textOf } from './records/text.js';
+import { clientSearchText, matchesQuery, searchQuery } from './search-match.js';
 /** @import { ClientRecord } from './records/store.js' */
 
 const MSG_PICK_FIRST = 'Najpierw wybierz klienta.';
@@ -65,18 +66,24 @@ export function selectedClient() {
 }
 
 /**
- * Rebuilds the selector from the store, sorted by name. With an empty id the
- * current selection is kept; an id that matches no client leaves none selected.
+ * Rebuilds the selector from the store, sorted by name, with the clients that match
+ * the selector's search. With an empty id the current selection is kept; an id that
+ * matches no client leaves none selected.
  * @param {string | number} [selectedId]
  */
 export function renderClientSelect(selectedId = '') {
   const select = selector();
   if (!select) return;
   const wanted = textOf(selectedId) || select.value;
+  const query = searchQuery(byId('clientSearch')?.value);
   const collator = new Intl.Collator();
+  // The selected client stays an option whatever the search, so searching never
+  // changes the selection.
+  const shown = (client) =>
+    textOf(client.id) === wanted || matchesQuery(clientSearchText(client), query);
   // Array sort is stable, so equal names keep their stored order.
   const clients = loadClients()
-    .filter(isRecord)
+    .filter((client) => isRecord(client) && shown(client))
     .sort((a, b) => collator.compare(textOf(a.name), textOf(b.name)));
 
   select.innerHTML =
@@ -88,6 +95,13 @@ export function renderClientSelect(selectedId = '') {
     ).join('');
   if (wanted) select.value = wanted;
   updateClientDisplays();
+}
+
+/** What choosing the empty option does: no current client, and the list shows every unit. */
+export function chooseNoClient() {
+  const select = selector();
+  if (select) select.value = '';
+  onSelectChange();
 }
 
 /** Leaves the page with no current client (empty displays, buttons disabled). */
@@ -215,6 +229,7 @@ function onSelectChange() {
 export function bindClientPanel(given) {
   ports = given;
   selector().addEventListener('change', onSelectChange);
+  byId('clientSearch').addEventListener('input', () => renderClientSelect(''));
   byId('newClientBtn').addEventListener('click', () => openClientModal('new', null));
   byId('editClientBtn').addEventListener('click', onEditClient);
   byId('deleteClientBtn').addEventListener('click', onDeleteClient);
