@@ -12,7 +12,7 @@ import {
   saveClients,
   saveClientsWithDevices,
 } from './records/store.js';
-import { drawEach, isRecord, sameId, textOf } from './records/text.js';
+import { byLocale, drawEach, isRecord, sameId, textOf } from './records/text.js';
 import { clientSearchText, matchesQuery, searchQuery } from './search-match.js';
 /** @import { ClientRecord } from './records/store.js' */
 
@@ -76,7 +76,6 @@ export function renderClientSelect(selectedId = '') {
   if (!select) return;
   const wanted = textOf(selectedId) || select.value;
   const query = searchQuery(byId('clientSearch')?.value);
-  const collator = new Intl.Collator();
   // The selected client stays an option whatever the search, so searching never
   // changes the selection.
   const shown = (client) =>
@@ -84,7 +83,7 @@ export function renderClientSelect(selectedId = '') {
   // Array sort is stable, so equal names keep their stored order.
   const clients = loadClients()
     .filter((client) => isRecord(client) && shown(client))
-    .sort((a, b) => collator.compare(textOf(a.name), textOf(b.name)));
+    .sort((a, b) => byLocale(textOf(a.name), textOf(b.name)));
 
   select.innerHTML =
     NO_CLIENT_OPTION +

@@ -15,7 +15,7 @@ import {
   getLastServiceFromHistory,
 } from './records/calendar.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
-import { byText, drawEach, isRecord, textOf } from './records/text.js';
+import { byLocale, byText, drawEach, isRecord, textOf } from './records/text.js';
 import { clientSearchText, matchesQuery, searchQuery } from './search-match.js';
 import {
   deleteReport,
@@ -296,7 +296,6 @@ function drawRows(body, specs, unitCount) {
 
 // Status by urgency; a unit without a next service has no status to sort by.
 const STATUS_RANK = { overdue: 0, soon: 1, ok: 2 };
-const byName = new Intl.Collator().compare;
 
 /**
  * The columns the list sorts by: each gives a row's sort value ('' when it has none)
@@ -305,7 +304,7 @@ const byName = new Intl.Collator().compare;
  *   compare: (a: any, b: any) => number }>}
  */
 const SORT_COLUMNS = {
-  client: { value: (view) => textOf(view.name), compare: byName },
+  client: { value: (view) => textOf(view.name), compare: byLocale },
   installDate: { value: (view) => textOf(view.installDate), compare: byText },
   nextService: { value: (view) => view.next, compare: byText },
   status: { value: (view) => STATUS_RANK[view.status] ?? '', compare: (a, b) => a - b },
