@@ -80,9 +80,12 @@ test('a dialog takes the focus, keeps Tab inside and gives the focus back', asyn
     for (const key of ['Tab', 'Shift+Tab']) {
       for (let i = 0; i < stops.length + 2; i += 1) {
         await page.keyboard.press(key);
-        const now = await focused(page, overlay);
-        assert.ok(now.inside, `${overlay}: ${key} reached ${now.id}`);
-        seen.add(now.id);
+        // Focus leaving the preview's frame moves on a moment later, in the page's own process.
+        await page.waitForFunction(
+          (overlay) => document.getElementById(overlay).contains(document.activeElement),
+          overlay,
+        );
+        seen.add((await focused(page, overlay)).id);
       }
     }
     // Every button and field was reached, the last going round to the first.
