@@ -1,5 +1,6 @@
 // The client card (selector, buttons, read-only displays) and the client dialog.
 // The selector's value is the page's current client; nothing else holds it.
+import { closeDialog, openDialog } from './dialogs.js';
 import { escapeHtml } from './escape-html.js';
 import { askConfirm, showMessage, wasSaved } from './messages.js';
 import { clientDialogContext, startClientDialog } from './page-state.js';
@@ -11,7 +12,8 @@ import {
   saveClients,
   saveClientsWithDevices,
 } from './records/store.js';
-import { drawEach, isRecord, sameId, textOf } from './records/text.js';
+import { byLocale, drawEach, isRecord, sameId, textOf } from './records/text.js';
+import { clientSearchText, matchesQuery, searchQuery } from './search-match.js';
 /** @import { ClientRecord } from './records/store.js' */
 
 const MSG_PICK_FIRST = 'Najpierw wybierz klienta.';
@@ -64,19 +66,24 @@ export function selectedClient() {
 }
 
 /**
- * Rebuilds the selector from the store, sorted by name. With an empty id the
- * current selection is kept; an id that matches no client leaves none selected.
+ * Rebuilds the selector from the store, sorted by name, with the clients that match
+ * the selector's search. With an empty id the current selection is kept; an id that
+ * matches no client leaves none selected.
  * @param {string | number} [selectedId]
  */
 export function renderClientSelect(selectedId = '') {
   const select = selector();
   if (!select) return;
   const wanted = textOf(selectedId) || select.value;
-  const collator = new Intl.Collator();
+  const query = searchQuery(byId('clientSearch')?.value);
+  // The selected client stays an option whatever the search, so searching never
+  // changes the selection.
+  const shown = (client) =>
+    textOf(client.id) === wanted || matchesQuery(clientSearchText(client), query);
   // Array sort is stable, so equal names keep their stored order.
   const clients = loadClients()
-    .filter(isRecord)
-    .sort((a, b) => collator.compare(textOf(a.name), textOf(b.name)));
+    .filter((client) => isRecord(client) && shown(client))
+    .sort((a, b) => byLocale(textOf(a.name), textOf(b.name)));
 
   select.innerHTML =
     NO_CLIENT_OPTION +
@@ -87,6 +94,13 @@ export function renderClientSelect(selectedId = '') {
     ).join('');
   if (wanted) select.value = wanted;
   updateClientDisplays();
+}
+
+/** What choosing the empty option does: no current client, and the list shows every unit. */
+export function chooseNoClient() {
+  const select = selector();
+  if (select) select.value = '';
+  onSelectChange();
 }
 
 /** Leaves the page with no current client (empty displays, buttons disabled). */
@@ -121,11 +135,11 @@ export function openClientModal(mode, client = null) {
   byId('clientModalTitle').textContent = mode === 'edit' ? 'Edytuj klienta' : 'Nowy klient';
   byId('clientName').value = textOf(client?.name);
   for (const [field, id] of DIALOG_FIELDS) byId(id).value = textOf(client?.[field]);
-  byId('clientModal').classList.add('open');
+  openDialog(byId('clientModal'), byId('clientName'));
 }
 
 export function closeClientModal() {
-  byId('clientModal').classList.remove('open');
+  closeDialog(byId('clientModal'));
 }
 
 /** The selected stored client, or null after telling the user why there is none. */
@@ -214,6 +228,7 @@ function onSelectChange() {
 export function bindClientPanel(given) {
   ports = given;
   selector().addEventListener('change', onSelectChange);
+  byId('clientSearch').addEventListener('input', () => renderClientSelect(''));
   byId('newClientBtn').addEventListener('click', () => openClientModal('new', null));
   byId('editClientBtn').addEventListener('click', onEditClient);
   byId('deleteClientBtn').addEventListener('click', onDeleteClient);

@@ -4,7 +4,7 @@
 import { startEditDevice } from './device-form.js';
 import { escapeHtml } from './escape-html.js';
 import { askConfirm, wasSaved } from './messages.js';
-import { openDetailsId, setOpenDetails } from './page-state.js';
+import { listOrder, openDetailsId, orderListBy, setOpenDetails } from './page-state.js';
 import { today } from './records/clock.js';
 import {
   computeNextService,
@@ -15,7 +15,8 @@ import {
   getLastServiceFromHistory,
 } from './records/calendar.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
-import { byText, drawEach, isRecord, textOf } from './records/text.js';
+import { byLocale, byText, drawEach, isRecord, textOf } from './records/text.js';
+import { clientSearchText, matchesQuery, searchQuery } from './search-match.js';
 import {
   deleteReport,
   editReport,
@@ -117,21 +118,15 @@ function messageRow(text) {
 }
 
 function searchTextOf(client, device) {
-  const text =
-    textOf(client?.name) +
-    ' ' +
-    textOf(client?.address) +
-    ' ' +
-    textOf(client?.phone) +
-    ' ' +
-    textOf(client?.email) +
+  return (
+    clientSearchText(client) +
     ' ' +
     textOf(device.model) +
     ' ' +
     textOf(device.indoorSerial) +
     ' ' +
-    textOf(device.outdoorSerial);
-  return text.toLowerCase();
+    textOf(device.outdoorSerial)
+  );
 }
 
 /**
@@ -218,8 +213,8 @@ function deviceRow(view) {
 
 /**
  * A row to draw: `key` tells rows apart (equal keys, equal rows), `html` makes
- * its markup when no row with that key is at hand.
- * @typedef {{ key: string, html: () => string }} RowSpec
+ * its markup when no row with that key is at hand; a unit's row carries its view.
+ * @typedef {{ key: string, html: () => string, view?: RowView }} RowSpec
  */
 
 /** @returns {RowSpec} */
@@ -299,16 +294,90 @@ function drawRows(body, specs, unitCount) {
   }
 }
 
+// Status by urgency; a unit without a next service has no status to sort by.
+const STATUS_RANK = { overdue: 0, soon: 1, ok: 2 };
+
+/**
+ * The columns the list sorts by: each gives a row's sort value ('' when it has none)
+ * and compares two values.
+ * @type {Record<string, { value: (view: RowView) => string | number,
+ *   compare: (a: any, b: any) => number }>}
+ */
+const SORT_COLUMNS = {
+  client: { value: (view) => textOf(view.name), compare: byLocale },
+  installDate: { value: (view) => textOf(view.installDate), compare: byText },
+  nextService: { value: (view) => view.next, compare: byText },
+  status: { value: (view) => STATUS_RANK[view.status] ?? '', compare: (a, b) => a - b },
+};
+
+/**
+ * The rows in the chosen order. Rows without a value go last in either direction,
+ * and rows with equal values keep their stored order.
+ * @param {RowSpec[]} specs
+ * @param {{ column: string, descending: boolean }} order
+ */
+function inOrder(specs, { column, descending }) {
+  if (!Object.hasOwn(SORT_COLUMNS, column)) return specs;
+  const { value, compare } = SORT_COLUMNS[column];
+  const sign = descending ? -1 : 1;
+  const keyed = specs.map((spec) => ({ spec, value: value(spec.view) }));
+  keyed.sort((a, b) => {
+    if (a.value === '' || b.value === '') return Number(a.value === '') - Number(b.value === '');
+    return sign * compare(a.value, b.value);
+  });
+  return keyed.map(({ spec }) => spec);
+}
+
+/** Marks the sorted column's heading with its direction; the others carry no mark. */
+function showListOrder() {
+  const order = listOrder();
+  for (const button of document.querySelectorAll('thead button[data-sort]')) {
+    const heading = button.closest('th');
+    if (!heading) continue;
+    if (order?.column === button.getAttribute('data-sort')) {
+      heading.setAttribute('aria-sort', order.descending ? 'descending' : 'ascending');
+    } else {
+      heading.removeAttribute('aria-sort');
+    }
+  }
+}
+
+/** A click on a sortable heading: sorts by its column, or reverses the order it has. */
+export function handleHeadingClick(event) {
+  const button = event.target instanceof Element ? event.target.closest('button[data-sort]') : null;
+  if (!button) return;
+  orderListBy(button.getAttribute('data-sort'));
+  showListOrder();
+  renderDevices();
+}
+
+/**
+ * Says in the list card whose units alone it shows while a client is selected.
+ * @param {string} clientId the selected client's id, '' when none
+ * @param {Map<string, object>} clients
+ */
+function showClientNotice(clientId, clients) {
+  const notice = document.getElementById('listClientNotice');
+  if (!notice) return;
+  notice.hidden = !clientId;
+  const text = clientId
+    ? `Pokazano urządzenia klienta: ${textOf(clients.get(clientId)?.name)}`
+    : '';
+  const line = document.getElementById('listClientNoticeText');
+  if (line && line.textContent !== text) line.textContent = text;
+}
+
 /** Draws the whole table body anew from the store; closes any details row. */
 export function renderDevices() {
   const filter = fieldValue('statusFilter') || 'all';
-  const search = (fieldValue('searchClient') ?? '').trim().toLowerCase();
+  const search = searchQuery(fieldValue('searchClient'));
   const selectedClientId = fieldValue('clientSelect') ?? '';
   const devices = loadDevices();
   const clients = clientIndex(loadClients());
   const body = tableBody();
   setOpenDetails(null);
   if (!body) return;
+  showClientNotice(selectedClientId, clients);
 
   if (devices.length === 0) {
     drawRows(body, [messageSpec(MSG_NO_DEVICES)], 0);
@@ -323,7 +392,7 @@ export function renderDevices() {
     if (selectedClientId && clientRef !== selectedClientId) return null;
     const client = clientRef ? clients.get(clientRef) : undefined;
     // Both are plain filters; the cheap text test goes first on a long list.
-    if (search && !searchTextOf(client, device).includes(search)) return null;
+    if (search && !matchesQuery(searchTextOf(client, device), search)) return null;
 
     const next = computeNextService(device);
     const nextStr = formatDate(next);
@@ -331,9 +400,11 @@ export function renderDevices() {
     if (filter !== 'all' && status.code !== filter) return null;
 
     const view = rowView(device, client, nextStr, status, computeWarranty(device, day));
-    return { key: JSON.stringify(view), html: () => deviceRow(view) };
+    return { key: JSON.stringify(view), html: () => deviceRow(view), view };
   }).filter((spec) => spec !== null);
-  drawRows(body, specs.length ? specs : [messageSpec(MSG_NO_MATCHES)], devices.length);
+  const order = listOrder();
+  const rows = order ? inOrder(specs, order) : specs;
+  drawRows(body, rows.length ? rows : [messageSpec(MSG_NO_MATCHES)], devices.length);
 }
 
 function actionButton(text, className, action, id, extra = '') {

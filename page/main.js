@@ -6,9 +6,10 @@
 import { migrateLegacyDevicesToClients } from './records/migration.js';
 import { keepUnreadTexts, repairRepeatedIds } from './records/start-checks.js';
 import { printServiceSchedule } from './documents/service-schedule.js';
-import { handleListClick, renderDevices } from './device-list.js';
+import { handleHeadingClick, handleListClick, renderDevices } from './device-list.js';
 import {
   bindClientPanel,
+  chooseNoClient,
   clearClientSelection,
   renderClientSelect,
   selectedClient,
@@ -45,6 +46,13 @@ installBackup(); // "Kopia" binds itself once the document is ready
 byId('statusFilter').addEventListener('change', redrawList);
 byId('searchClient').addEventListener('input', redrawList);
 byId('devicesTableBody').addEventListener('click', handleListClick);
+byId('devicesTableHead').addEventListener('click', handleHeadingClick); // sortable columns
+// The list's notice of the selected client: its button lets go of the selection, as
+// choosing the empty option does, and leaves the keyboard in the list's search.
+byId('listClientClear').addEventListener('click', () => {
+  chooseNoClient();
+  byId('searchClient').focus();
+});
 bindClientPanel({ redrawList }); // selector, "+ Nowy", "Edytuj", "Usuń" and the client dialog
 bindDeviceForm({
   redrawList,

@@ -66,3 +66,21 @@ export const clientDialogContext = clientDialog.get;
  * @param {number | string | null} clientId the edited client's id, null for a new one
  */
 export const startClientDialog = (mode, clientId) => clientDialog.set({ mode, clientId });
+
+/**
+ * The device list's order: a column and its direction.
+ * @typedef {{ column: string, descending: boolean }} ListOrder
+ */
+
+// The list's order, null for the stored order; it lasts until the page is reloaded.
+const order = slot(/** @type {ListOrder | null} */ (null));
+export const listOrder = order.get;
+/**
+ * A click on a column's heading: sorts by that column, or reverses it when it is the one
+ * sorted by.
+ * @param {string} column
+ */
+export const orderListBy = (column) => {
+  const now = order.get();
+  order.set({ column, descending: now?.column === column ? !now.descending : false });
+};

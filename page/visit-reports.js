@@ -1,6 +1,7 @@
 // Visit reports of a unit: the report dialog, saving with the service history,
 // preview / print / delete of stored reports, the history message and the
 // reminder e-mail. Reached from the details row of the device list.
+import { closeDialog, openDialog } from './dialogs.js';
 import { escapeHtml } from './escape-html.js';
 import { askConfirm, showMessage, wasSaved } from './messages.js';
 import { endReport, pendingReport, startReport } from './page-state.js';
@@ -121,11 +122,11 @@ function showDialog(device, setup) {
   byId('reportGasAmount').value = setup.gasAmount;
   renderActionList(setup.isTicked);
   startReport(setup.context);
-  byId('reportModal').classList.add('open');
+  openDialog(byId('reportModal'), byId('reportDate'));
 }
 
-function closeDialog() {
-  byId('reportModal').classList.remove('open');
+function closeReportDialog() {
+  closeDialog(byId('reportModal'));
   endReport();
 }
 
@@ -183,7 +184,7 @@ export function editReport(device, reportId, nextServiceStr = '') {
 
 /** "Anuluj": closes the dialog; nothing is stored. */
 export function cancelReport() {
-  closeDialog();
+  closeReportDialog();
 }
 
 /** Adds an inspection date to the history (once) and keeps lastServiceDate on its latest. */
@@ -208,14 +209,14 @@ function newReportId(reports) {
 export function generateReport() {
   const context = pendingReport();
   if (!context) {
-    closeDialog();
+    closeReportDialog();
     return;
   }
   const devices = loadDevices();
   const device = devices.find((entry) => isRecord(entry) && entry.id === context.deviceId);
   if (!device) {
     showMessage(MSG_NO_DEVICE);
-    closeDialog();
+    closeReportDialog();
     return;
   }
   // Deleted while the dialog was open (its buttons stay reachable from the keyboard):
@@ -224,7 +225,7 @@ export function generateReport() {
   const stored = editing ? findReport(device, context.reportId) : undefined;
   if (editing && !stored) {
     showMessage(MSG_NO_REPORT);
-    closeDialog();
+    closeReportDialog();
     return;
   }
 
@@ -262,7 +263,7 @@ export function generateReport() {
   // A refused save keeps the dialog open with what was typed and prints nothing.
   if (!wasSaved(saveDevices(devices))) return;
 
-  closeDialog();
+  closeReportDialog();
   ports.redrawList();
   openReportPrint(device, report, true);
 }

@@ -11,6 +11,8 @@ export const CASES = {
   'every row new': 'drawing the whole list after every client was renamed',
   'open details row': 'a click on "Szczegóły" of a row in the middle of the list',
   'close details row': 'the same click again, closing that details row',
+  // Last, so the cases before it start from the stored order.
+  'sort by column': 'a click on the "Następny serwis" heading: every row in the other order',
 };
 
 /**
@@ -56,6 +58,10 @@ export async function runCase({ name, run }) {
     for (const client of clients) client.name = `${client.name.split(' #')[0]} #${run}`;
     localStorage.setItem(key, JSON.stringify(clients));
     act = () => setField(filter, 'all', 'change');
+  } else if (name === 'sort by column') {
+    // Each click reverses the order the click before made.
+    const heading = document.querySelector('thead button[data-sort="nextService"]');
+    act = () => heading.click();
   } else {
     const buttons = body.querySelectorAll('[data-action="details"]');
     const button = buttons[Math.floor(buttons.length / 2)];

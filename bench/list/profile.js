@@ -2,7 +2,8 @@
 // thread while one action is repeated, summed by rendering phase. Not a test;
 // run with `node bench/list/profile.js [size] [action] [repeats]`, action one of
 // keystroke (the search between "" and "k"), narrow (between "k" and "ko"),
-// details (opening and closing a details row) or new (every row made anew).
+// details (opening and closing a details row), new (every row made anew) or
+// sort (a click on the "Następny serwis" heading, each reversing the last).
 // Thread time (CPU time of the main thread) is reported beside wall time: it
 // hardly moves when other work shares the machine, so it compares changes.
 import { openBrowser } from '../../tests/support/browser.js';
@@ -38,6 +39,8 @@ function act({ action, run }) {
     for (const client of clients) client.name = `${client.name.split(' #')[0]} #${run}`;
     localStorage.setItem(key, JSON.stringify(clients));
     setField(filter, 'all', 'change');
+  } else if (action === 'sort') {
+    document.querySelector('thead button[data-sort="nextService"]').click();
   } else {
     const buttons = document.querySelectorAll('#devicesTableBody [data-action="details"]');
     buttons[buttons.length >> 1].click();

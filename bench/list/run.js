@@ -2,7 +2,8 @@
 // in Chromium, for a growing register. Not a test; run with
 // `node bench/list/run.js [runs] [sizes, e.g. 500,2000]`.
 // Targets at 2,000 units, to the painted frame: a search keystroke ≤ 50 ms; a
-// status-filter change, opening and closing a details row ≤ 100 ms each; cost
+// status-filter change, opening and closing a details row, sorting by a column
+// ≤ 100 ms each; cost
 // about linear up to 5,000 units.
 //
 // Each action is timed from just before its event is dispatched until the
@@ -27,6 +28,7 @@ const TARGETS = {
   'status filter': 100,
   'open details row': 100,
   'close details row': 100,
+  'sort by column': 100,
 };
 
 const median = (values) => {

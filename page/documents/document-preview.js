@@ -1,6 +1,7 @@
 // On-screen preview of a finished document. The web view opens no windows of
 // its own, so the document is shown in a dialog of this page, inside a frame
 // that runs none of the document's scripts, with a way on to printing.
+import { closeDialog, openDialog } from '../dialogs.js';
 import { printHtmlInHiddenFrame } from './print-routing.js';
 
 const OVERLAY_ID = 'documentPreview';
@@ -29,7 +30,7 @@ function clearFrame(body) {
 export function closeDocumentPreview() {
   const overlay = document.getElementById(OVERLAY_ID);
   if (!overlay) return;
-  overlay.classList.remove('open');
+  closeDialog(overlay);
   clearFrame(document.getElementById(BODY_ID));
 }
 
@@ -58,6 +59,5 @@ export function showDocumentPreview(html) {
   document.getElementById(PRINT_ID).onclick = () => printHtmlInHiddenFrame(text);
   const close = document.getElementById(CLOSE_ID);
   close.onclick = closeDocumentPreview;
-  overlay.classList.add('open');
-  close.focus();
+  openDialog(overlay, close);
 }

@@ -29,6 +29,12 @@ export function byText(a, b) {
 }
 
 /**
+ * Orders texts as the user's language does (the web view's default locale), as
+ * people's and firms' names are read.
+ */
+export const byLocale = new Intl.Collator().compare;
+
+/**
  * Calls `draw` for each entry of a stored list and keeps what it gives. An entry that still
  * makes it throw is left out with a console error, so one broken record never takes the
  * rest of its view with it.

@@ -123,6 +123,59 @@ describe('the selector', () => {
   });
 });
 
+describe('searching the selector', () => {
+  const EWA = {
+    ...BOGDAN,
+    id: 1700000000003,
+    name: 'Wiśniewska Ewa',
+    address: 'ul. Krótka 1',
+    phone: '',
+    email: 'ewa@example.pl',
+  };
+  const optionNames = (page) =>
+    page.$$eval('#clientSelect option', (options) => options.slice(1).map((o) => o.text));
+  const listedNames = (page) =>
+    page.$$eval('#devicesTableBody > tr[data-id]', (trs) => trs.map((tr) => tr.cells[0].innerText));
+
+  test('filters the options as the list search matches', async () => {
+    const devices = [unit(11, ANNA.id), unit(12, BOGDAN.id), unit(13, EWA.id)];
+    const page = await browser.newPage({ store: store([EWA, BOGDAN, ANNA], devices), now: NOW });
+    const table = [
+      ['wiśn', [EWA.name]],
+      ['wisn', []], // no folding of diacritics
+      ['  NOWAK ', [BOGDAN.name]],
+      ['kowalska ul. leś', [ANNA.name]], // across name and address
+      ['00 ', [ANNA.name, BOGDAN.name]], // end of the phone
+      ['', [ANNA.name, BOGDAN.name, EWA.name]],
+    ];
+    for (const [text, names] of table) {
+      await page.fill('#clientSearch', text);
+      await page.fill('#searchClient', text);
+      assert.deepEqual(await optionNames(page), names, JSON.stringify(text));
+      assert.deepEqual((await listedNames(page)).sort(), names, JSON.stringify(text));
+    }
+  });
+
+  test('leaves the selected client an option and the selection as it was', async () => {
+    const page = await browser.newPage({
+      store: store([ANNA, BOGDAN], [unit(11, ANNA.id)]),
+      now: NOW,
+    });
+    await page.selectOption('#clientSelect', String(ANNA.id));
+    await page.fill('#clientSearch', 'nowak');
+    assert.deepEqual(await optionNames(page), [ANNA.name, BOGDAN.name]);
+    const view = await panel(page);
+    assert.equal(view.value, String(ANNA.id));
+    assert.deepEqual(view.displays, [ANNA.address, ANNA.nip, ANNA.phone, ANNA.email]);
+    assert.deepEqual(await rowIds(page), ['11']);
+    await page.selectOption('#clientSelect', '');
+    assert.deepEqual(await optionNames(page), [ANNA.name, BOGDAN.name]);
+    await page.fill('#clientSearch', 'nowa');
+    assert.deepEqual(await optionNames(page), [BOGDAN.name]);
+    assert.deepEqual(page.errors, []);
+  });
+});
+
 describe('the client dialog', () => {
   test('a new client is stored trimmed in field order, selected and shown', async () => {
     const page = await browser.newPage({ store: store([BOGDAN], [unit(12, BOGDAN.id)]), now: NOW });

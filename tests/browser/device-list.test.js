@@ -242,6 +242,80 @@ describe('search and client selection', () => {
   });
 });
 
+describe('what limits the list, and its order', () => {
+  const notice = (page) =>
+    page.evaluate(() => {
+      const box = document.getElementById('listClientNotice');
+      return box.hidden ? null : document.getElementById('listClientNoticeText').textContent;
+    });
+
+  test('a selected client is named above the list; its button lets go of it', async () => {
+    const page = await browser.newPage({ store: STORE, now: NOW });
+    assert.equal(await notice(page), null);
+    await page.selectOption('#clientSelect', String(ZANETA.id));
+    assert.equal(await notice(page), `Pokazano urządzenia klienta: ${ZANETA.name}`);
+    await page.selectOption('#clientSelect', String(ANNA.id));
+    await page.fill('#searchClient', 'łódź');
+    assert.equal(await messageOf(page), NO_MATCHES);
+    assert.equal(await notice(page), 'Pokazano urządzenia klienta: Anna Kowalska');
+
+    await page.getByRole('button', { name: 'Pokaż wszystkie' }).click();
+    assert.equal(await notice(page), null);
+    assert.deepEqual(await rowIds(page), ['102']);
+    const card = await page.evaluate(() => ({
+      selected: document.getElementById('clientSelect').value,
+      address: document.getElementById('clientAddressDisplay').value,
+      editable: !document.getElementById('editClientBtn').disabled,
+      focused: document.activeElement.id,
+    }));
+    assert.deepEqual(card, { selected: '', address: '', editable: false, focused: 'searchClient' });
+    assert.deepEqual(page.errors, []);
+  });
+
+  test('a heading sorts by its column and reverses on a second click, until reload', async () => {
+    // Stored order 104, 103, 102, 101; 104 has no client and no next service.
+    const store = { ...STORE, [DEVICES_KEY]: JSON.stringify([NONE, OK, SOON, OVERDUE]) };
+    const page = await browser.newPage({ store, now: NOW });
+    const stored = ['104', '103', '102', '101'];
+    assert.deepEqual(await rowIds(page), stored);
+    const marks = () =>
+      page.$$eval('thead th[aria-sort]', (ths) =>
+        ths.map((th) => [th.textContent, th.getAttribute('aria-sort')]),
+      );
+    assert.deepEqual(await marks(), []);
+
+    // Rows without a value go last both ways; equal values keep the stored order.
+    const table = [
+      ['Klient', ['103', '101', '102', '104'], ['102', '103', '101', '104']],
+      ['Data montażu', ['101', '102', '104', '103'], ['104', '103', '102', '101']],
+      ['Następny serwis', ['101', '102', '103', '104'], ['103', '102', '101', '104']],
+      ['Status', ['101', '102', '103', '104'], ['103', '102', '101', '104']],
+    ];
+    for (const [heading, ascending, descending] of table) {
+      const button = page.getByRole('button', { name: heading, exact: true });
+      await button.click();
+      assert.deepEqual(await rowIds(page), ascending, heading);
+      assert.deepEqual(await marks(), [[heading, 'ascending']]);
+      await button.focus();
+      await page.keyboard.press('Enter');
+      assert.deepEqual(await rowIds(page), descending, heading);
+      assert.deepEqual(await marks(), [[heading, 'descending']]);
+    }
+    const arrow = await page
+      .locator('th[aria-sort] .sort-mark')
+      .evaluate((el) => getComputedStyle(el, '::after').content);
+    assert.equal(arrow, '" ▼"');
+
+    // A search keeps the order; a reload brings back the stored one.
+    await page.fill('#searchClient', 'anna');
+    assert.deepEqual(await rowIds(page), ['103', '101']);
+    await page.reload();
+    assert.deepEqual(await rowIds(page), stored);
+    assert.deepEqual(await marks(), []);
+    assert.deepEqual(page.errors, []);
+  });
+});
+
 describe('details row', () => {
   const REPORTS_DEVICE = device(201, {
     clientId: ANNA.id,

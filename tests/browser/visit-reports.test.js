@@ -335,9 +335,9 @@ describe('saving a new report', () => {
   test('a unit deleted while its dialog is open: message, dialog closed, nothing saved', async () => {
     const page = await openPage();
     await openDialog(page, 'service');
-    // The list behind the dialog stays reachable from the keyboard.
-    await page.focus('tr.details-row [data-action="delete-device"]');
-    await page.keyboard.press('Enter');
+    // The unit goes while the dialog is open; the keyboard no longer reaches the list
+    // behind the dialog, so the script clicks its button.
+    await page.locator('tr.details-row [data-action="delete-device"]').evaluate((b) => b.click());
     await page.waitForFunction(() => !document.querySelector('tr[data-id]'));
     const before = await readStore(page);
 
@@ -419,8 +419,10 @@ describe('stored reports', () => {
     const page = await openPage();
     await openDialog(page, 'edit-report', INSPECTION.id);
     await page.fill('#reportDate', '2024-05-05');
-    await page.focus(`tr.details-row [data-action="delete-report"][data-report-id="1002"]`);
-    await page.keyboard.press('Enter');
+    // As above, the script clicks the button behind the dialog.
+    await page
+      .locator('tr.details-row [data-action="delete-report"][data-report-id="1002"]')
+      .evaluate((b) => b.click());
     await page.waitForFunction(() => !document.querySelector('tr.details-row'));
     const afterDelete = await readStore(page);
     assert.deepEqual(JSON.parse(afterDelete[DEVICES_KEY])[0].serviceHistory, []);
