@@ -25,6 +25,8 @@ import {
 import { bindVisitReports } from './visit-reports.js';
 import { installBackup } from './backup/backup.js';
 import { handleImportFile } from './backup/restore.js';
+import { bindSafetyCopies, keepDailySafetyCopy } from './backup/safety-copies.js';
+import { showStoreStatus } from './backup/store-status.js';
 import { showMessage, wasSaved } from './messages.js';
 
 const byId = (id) => document.getElementById(id);
@@ -42,6 +44,7 @@ byId('companyClearBtn').addEventListener('click', clearCompanyData);
 byId('companyForm').addEventListener('submit', handleCompanySubmit);
 byId('importBtn').addEventListener('click', () => byId('importFile').click());
 byId('importFile').addEventListener('change', handleImportFile);
+bindSafetyCopies(); // host only: "Kopie automatyczne" and its dialog
 installBackup(); // "Kopia" binds itself once the document is ready
 byId('statusFilter').addEventListener('change', redrawList);
 byId('searchClient').addEventListener('input', redrawList);
@@ -75,3 +78,6 @@ migrateLegacyDevicesToClients().forEach(wasSaved);
 renderClientSelect(''); // 3. no client selected yet
 setFormMode('add'); // 4. sets the submit label
 renderDevices(); // 5. every stored device, no filter, no search, no client
+showStoreStatus(); // 6. the backup folder and the fill level, kept up after every save
+// 7. start-up done: today's safety copy (host only) runs on without holding the page.
+keepDailySafetyCopy();

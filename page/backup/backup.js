@@ -6,7 +6,7 @@ import { writeFileBytes } from '../bridge/file.js';
 import { showMessage } from '../messages.js';
 import { localStamp, nowMs } from '../records/clock.js';
 import { loadBackupFolder, saveBackupFolder } from '../records/store.js';
-import { textOf } from '../records/text.js';
+import { errorText } from '../records/text.js';
 import { snapshotStore } from '../records/whole-store.js';
 
 const PICKER_TITLE = 'Wybierz folder na kopie zapasowe';
@@ -62,8 +62,7 @@ async function saveInHost(bytes, name, forceChoose) {
     showMessage(`Kopia zapisana w folderze:\n${folder}\n\nPlik: ${name}${notRemembered}`);
   } catch (error) {
     console.error(error);
-    const details = error instanceof Object && error.message ? error.message : textOf(error);
-    showMessage(`${FAILURE_TEXT}\n\nSzczegóły: ${details}${notRemembered}`);
+    showMessage(`${FAILURE_TEXT}\n\nSzczegóły: ${errorText(error)}${notRemembered}`);
   }
 }
 
@@ -85,14 +84,23 @@ function offerDownload(bytes, name) {
 }
 
 /**
+ * The backup file of the store as it is now: its name for this moment and its bytes
+ * (UTF-8 JSON, two-space indent, no byte order mark). Every copy of the store is this.
+ * @returns {{ name: string, bytes: Uint8Array }}
+ */
+export function takeBackup() {
+  const snapshot = snapshotStore();
+  const name = backupFileName(new Date(nowMs()));
+  return { name, bytes: new TextEncoder().encode(JSON.stringify(snapshot, null, 2)) };
+}
+
+/**
  * Writes every key of the store into one backup file.
  * @param {boolean} [forceChoose] ask for the folder even when one is remembered
  * @returns {Promise<void>}
  */
 export async function selvorkSaveBackup(forceChoose = false) {
-  const snapshot = snapshotStore(); // before a folder is chosen, so a first backup lacks it
-  const name = backupFileName(new Date(nowMs()));
-  const bytes = new TextEncoder().encode(JSON.stringify(snapshot, null, 2));
+  const { name, bytes } = takeBackup(); // before a folder is chosen, so a first backup lacks it
   if (hostBridgePresent()) {
     await saveInHost(bytes, name, Boolean(forceChoose));
   } else {
@@ -100,14 +108,27 @@ export async function selvorkSaveBackup(forceChoose = false) {
   }
 }
 
-/** Shift+click asks for the folder again; the handler replaces any earlier one. */
+/**
+ * "Kopia": Shift+click asks for the folder again. "Zmień folder" (host only) always asks,
+ * the same backup as Shift+click. Property handlers replace any earlier ones.
+ */
 function bindExportButton() {
+  const run = (forceChoose) => selvorkSaveBackup(forceChoose).catch((e) => console.error(e));
   const button = document.getElementById('exportBtn');
-  if (!button) return;
-  button.onclick = (event) => {
-    event.preventDefault();
-    selvorkSaveBackup(event.shiftKey).catch((error) => console.error(error));
-  };
+  if (button) {
+    button.onclick = (event) => {
+      event.preventDefault();
+      run(event.shiftKey);
+    };
+  }
+  const change = document.getElementById('changeFolderBtn');
+  if (change) {
+    change.hidden = !hostBridgePresent();
+    change.onclick = (event) => {
+      event.preventDefault();
+      run(true);
+    };
+  }
 }
 
 /** Publishes the page global and binds "Kopia" once the document is ready. */

@@ -1,11 +1,18 @@
 // Restore: replaces the whole store with the members of a backup file and reloads the page.
+import { hostBridgePresent } from '../bridge/core.js';
+import { writeSafetyCopy } from '../bridge/safety-copies.js';
 import { askConfirm, showMessage } from '../messages.js';
+import { errorText } from '../records/text.js';
 import { checkBackup, replaceStore } from '../records/whole-store.js';
+import { takeBackup } from './backup.js';
 /** @import { BackupContents } from '../records/whole-store.js' */
 
 const CONFIRM_QUESTION = 'Przywrócić dane z kopii i nadpisać obecną bazę?';
 const SUCCESS_TEXT = 'Kopia została poprawnie przywrócona.';
 const FAILURE_TEXT = 'Błędny plik kopii. Użyj pliku utworzonego przyciskiem „Kopia”.';
+const NOT_KEPT_TEXT =
+  'Nie udało się zapisać kopii bezpieczeństwa obecnych danych, więc nic nie zostało ' +
+  'przywrócone ani zmienione.\n\nSzczegóły: ';
 const EMPTY_FILE_TEXT = 'Plik nie zawiera żadnych danych: wszystkie obecne dane zostaną usunięte.';
 
 /**
@@ -52,6 +59,48 @@ export function restoreQuestion({ clients, devices, company }) {
 }
 
 /**
+ * Keeps the store as it is now among the host's safety copies, before a restore clears it.
+ * Outside the host there are none, and the restore goes on as it always did.
+ * @returns {Promise<boolean>} whether the restore may go on
+ */
+async function keepCopyBeforeRestore() {
+  if (!hostBridgePresent()) return true;
+  const { name, bytes } = takeBackup();
+  try {
+    await writeSafetyCopy(bytes, 'before-restore', name);
+    return true;
+  } catch (error) {
+    console.error(error);
+    showMessage(NOT_KEPT_TEXT + errorText(error));
+    return false;
+  }
+}
+
+/**
+ * Restores the store from a backup file's text: checked whole, confirmed by the user,
+ * the current store kept as a safety copy, then replaced and the page reloaded. Whatever
+ * stops it first leaves the store as it was.
+ * @param {string} text
+ */
+export async function restoreFromText(text) {
+  // Checked whole before anything is cleared: a foreign or damaged file changes nothing.
+  const data = parseJson(text);
+  const contents = checkBackup(data);
+  if (contents === null) {
+    showMessage(FAILURE_TEXT);
+    return;
+  }
+  if (!(await askConfirm(restoreQuestion(contents)))) return;
+  if (!(await keepCopyBeforeRestore())) return;
+  if (!replaceStore(data)) {
+    showMessage(FAILURE_TEXT);
+    return;
+  }
+  showMessage(SUCCESS_TEXT);
+  location.reload();
+}
+
+/**
  * Change handler of the hidden file input.
  * @param {Event} event
  */
@@ -67,20 +116,7 @@ export async function handleImportFile(event) {
       console.error(error); // unreadable file: nothing shown, store untouched
       return;
     }
-    // Checked whole before anything is cleared: a foreign or damaged file changes nothing.
-    const data = parseJson(text);
-    const contents = checkBackup(data);
-    if (contents === null) {
-      showMessage(FAILURE_TEXT);
-      return;
-    }
-    if (!(await askConfirm(restoreQuestion(contents)))) return;
-    if (!replaceStore(data)) {
-      showMessage(FAILURE_TEXT);
-      return;
-    }
-    showMessage(SUCCESS_TEXT);
-    location.reload();
+    await restoreFromText(text);
   } finally {
     // Lets the same file be chosen again for another restore.
     input.value = '';

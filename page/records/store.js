@@ -3,6 +3,7 @@
 // tells the user. Stored text that cannot be read is never replaced before a copy of it
 // is kept under a key of its own.
 import { localStamp, nowMs } from './clock.js';
+import { isQuotaError } from './storage-quota.js';
 import { isRecord, textOf } from './text.js';
 
 export const STORAGE_KEY = 'serwis_urzadzen_lista_v1';
@@ -16,6 +17,10 @@ const REFUSAL_MESSAGES = {
   [CLIENTS_KEY]: 'Błąd zapisu klientów w przeglądarce.',
   [COMPANY_KEY]: 'Błąd zapisu danych firmy w przeglądarce.',
 };
+
+/** Added under the refusal when the store refused for lack of room. */
+export const STORE_FULL_TEXT =
+  'Pamięć na dane jest pełna: zrób kopię przyciskiem „Kopia” i usuń zbędne wpisy.';
 
 const NOT_KEPT_TEXT =
   'Zapisanych tu wcześniej danych nie da się odczytać, a nie udało się ich zachować ' +
@@ -56,6 +61,18 @@ const SAVED = Object.freeze({ ok: true });
 
 function storage() {
   return globalThis.localStorage;
+}
+
+/** @type {Array<() => void>} */
+const savedListeners = [];
+
+/**
+ * Calls `listener` after every save the store took, so what shows the store's state
+ * follows it without each caller having to ask.
+ * @param {() => void} listener
+ */
+export function afterEverySave(listener) {
+  savedListeners.push(listener);
 }
 
 /** Stored text under a key, or null when absent or unreadable. */
@@ -161,12 +178,20 @@ function writeText(key, text) {
   }
   try {
     storage().setItem(key, text);
-    return SAVED;
   } catch (reason) {
-    const message =
+    const refusal =
       REFUSAL_MESSAGES[key] ?? textOf(reason instanceof Error ? reason.message : reason);
+    const message = isQuotaError(reason) ? `${refusal}\n${STORE_FULL_TEXT}` : refusal;
     return { ok: false, key, message, reason };
   }
+  for (const listener of savedListeners) {
+    try {
+      listener();
+    } catch (error) {
+      console.error(error); // what shows the state never undoes a save
+    }
+  }
+  return SAVED;
 }
 
 /** Puts a key back to a text read before, or removes it when it had none. */

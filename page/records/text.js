@@ -17,6 +17,17 @@ export function textOf(value) {
 }
 
 /**
+ * What a failure says: an error's message, or the failure itself as text (the host's
+ * bridge rejects with plain text).
+ * @param {unknown} error
+ */
+export function errorText(error) {
+  return error instanceof Object && 'message' in error && error.message
+    ? textOf(error.message)
+    : textOf(error);
+}
+
+/**
  * Orders stored values by their text form, as a sort of text would; values without one
  * never make the sort throw.
  * @param {unknown} a

@@ -292,7 +292,10 @@ describe('the client dialog', () => {
       };
     });
     await page.click('#clientSave');
-    assert.deepEqual(await messages(page), ['Błąd zapisu klientów w przeglądarce.']);
+    assert.deepEqual(await messages(page), [
+      'Błąd zapisu klientów w przeglądarce.\n' +
+        'Pamięć na dane jest pełna: zrób kopię przyciskiem „Kopia” i usuń zbędne wpisy.',
+    ]);
     const view = await panel(page);
     assert.equal(view.modalOpen, true);
     assert.equal(view.value, '');

@@ -143,7 +143,8 @@ describe('company panel', () => {
     await page.fill('#c_name', 'Nowa nazwa');
     await page.click('#companyForm button[type=submit]');
     assert.deepEqual(await page.evaluate(() => window.__messages), [
-      'Błąd zapisu danych firmy w przeglądarce.',
+      'Błąd zapisu danych firmy w przeglądarce.\n' +
+        'Pamięć na dane jest pełna: zrób kopię przyciskiem „Kopia” i usuń zbędne wpisy.',
     ]);
     const view = await cardView(page);
     assert.deepEqual([view.text, view.form], ['Firma', true]);

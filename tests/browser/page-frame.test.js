@@ -84,14 +84,15 @@ test('an empty store starts a complete, quiet page', async () => {
     'reportModal',
     'clientModal',
     'documentPreview',
+    'safetyCopiesModal',
     'SCRIPT',
-    ...frame.bodyOrder.slice(5, -1).filter((tag) => tag === 'SCRIPT'),
+    ...frame.bodyOrder.slice(6, -1).filter((tag) => tag === 'SCRIPT'),
     'producerFooter',
   ]);
   assert.deepEqual(frame.options, [['', '— wybierz klienta —']]);
   assert.deepEqual(frame.clientButtonsDisabled, [true, true]);
   assert.equal(frame.openDialogs, 0);
-  assert.deepEqual(frame.dialogsShown, ['none', 'none', 'none']);
+  assert.deepEqual(frame.dialogsShown, ['none', 'none', 'none', 'none']);
   assert.deepEqual(frame.hiddenAtLoad, []);
   assert.deepEqual(frame.withoutNoAutofill, []);
   assert.deepEqual(frame.formsAutocomplete, [

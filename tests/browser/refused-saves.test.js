@@ -8,9 +8,11 @@ import { openBrowser, readStore, recordPrints, refuseKey } from '../support/brow
 const DEVICES_KEY = 'serwis_urzadzen_lista_v1';
 const CLIENTS_KEY = 'serwis_klienci_v1';
 const COMPANY_KEY = 'serwis_dane_firmy_v1';
-const DEVICES_REFUSED = 'Błąd zapisu danych w przeglądarce.';
-const CLIENTS_REFUSED = 'Błąd zapisu klientów w przeglądarce.';
-const COMPANY_REFUSED = 'Błąd zapisu danych firmy w przeglądarce.';
+// The store refuses for lack of room: its refusal, then a line saying so.
+const FULL = '\nPamięć na dane jest pełna: zrób kopię przyciskiem „Kopia” i usuń zbędne wpisy.';
+const DEVICES_REFUSED = `Błąd zapisu danych w przeglądarce.${FULL}`;
+const CLIENTS_REFUSED = `Błąd zapisu klientów w przeglądarce.${FULL}`;
+const COMPANY_REFUSED = `Błąd zapisu danych firmy w przeglądarce.${FULL}`;
 
 const ANNA = { id: 1700000000001, name: 'Anna Kowalska', address: 'Kraków', phone: '', email: '' };
 const REPORT = {

@@ -12,9 +12,11 @@ const DEVICES = 'serwis_urzadzen_lista_v1';
 const CLIENTS = 'serwis_klienci_v1';
 const COMPANY = 'serwis_dane_firmy_v1';
 const FILLER = 'wypelniacz';
-const DEVICES_REFUSED = 'Błąd zapisu danych w przeglądarce.';
-const CLIENTS_REFUSED = 'Błąd zapisu klientów w przeglądarce.';
-const COMPANY_REFUSED = 'Błąd zapisu danych firmy w przeglądarce.';
+// Each refusal says first what was refused, then that the store is out of room.
+const FULL = '\nPamięć na dane jest pełna: zrób kopię przyciskiem „Kopia” i usuń zbędne wpisy.';
+const DEVICES_REFUSED = `Błąd zapisu danych w przeglądarce.${FULL}`;
+const CLIENTS_REFUSED = `Błąd zapisu klientów w przeglądarce.${FULL}`;
+const COMPANY_REFUSED = `Błąd zapisu danych firmy w przeglądarce.${FULL}`;
 
 const ANNA = { id: 1, name: 'Anna', address: 'Kraków', phone: '', email: '' };
 const UNIT = {
@@ -109,12 +111,19 @@ test('a full store refuses every save and says so; the backup is still written',
   );
   assert.ok(filled > 1_000_000, `the filler takes the room: ${filled}`);
 
-  // Start-up on the full store: the migration of the old unit is refused as a whole.
+  // Start-up on the full store: the migration of the old unit is refused as a whole, and
+  // the user is told the store is filling up.
   let since = (await dialogs()).length;
   const ready = host.nextEvent('ready');
   await inPage(() => setTimeout(() => location.reload()));
   await ready;
-  assert.deepEqual(await messagesSince(since, 1), [CLIENTS_REFUSED]);
+  const [migration, filling] = await messagesSince(since, 2);
+  assert.equal(migration, CLIENTS_REFUSED);
+  assert.match(filling, /^Pamięć na dane jest zapełniona w (99|100)%\. Zrób kopię/);
+  assert.match(
+    await inPage(() => document.getElementById('storeFillLine').textContent),
+    /^Dane: 5,0 MB z ok\. 5 MB \((99|100)%\) – nowe wpisy mogą wkrótce zostać odrzucone\.$/,
+  );
   assert.deepEqual(await appKeys(), [STORE[CLIENTS], STORE[DEVICES], STORE[COMPANY]]);
 
   const set = (id, value) =>

@@ -2,7 +2,7 @@
 // the program's own folder, lists them and reads one back only by a name it listed.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startHost } from '../support/host.js';
 
@@ -11,6 +11,9 @@ let folder;
 before(async () => {
   host = await startHost();
   folder = join(host.home, '.local/share/plselvork.vendrilo/kopie-automatyczne');
+  // The page's own copy of the day goes first, so these tests start from an empty folder.
+  await host.eval(`await (await import('/backup/safety-copies.js')).keepDailySafetyCopy();`);
+  for (const name of readdirSync(folder)) rmSync(join(folder, name));
 });
 after(() => host?.kill());
 

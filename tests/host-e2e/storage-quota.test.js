@@ -3,10 +3,10 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { startHost } from '../support/host.js';
-
 // The quota per origin in bytes, first measured on WebKitGTK 2.4x (webkit2gtk-4.1,
-// Debian 12) by halving between a value that fits and one that is refused.
-const QUOTA_BYTES = 5 * 1024 * 1024;
+// Debian 12) by halving between a value that fits and one that is refused; the page's
+// fill level counts with these same figures.
+import { QUOTA_BYTES, storedBytes } from '../../page/records/storage-quota.js';
 
 let host;
 before(async () => {
@@ -49,5 +49,10 @@ test('a value with a character above U+00FF counts 2 bytes a character, else 1; 
     const longest = Math.floor((QUOTA_BYTES - key.length * keyUnit) / valueUnit);
     assert.equal(await fits(key, lead, longest), true, `${what}: ${longest} characters fit`);
     assert.equal(await fits(key, lead, longest + 1), false, `${what}: one more is refused`);
+    // The page's count agrees: the longest is within the quota, one more is not.
+    const pageCount = (length) =>
+      storedBytes(key) + storedBytes(lead + 'x'.repeat(length - lead.length));
+    assert.ok(pageCount(longest) <= QUOTA_BYTES, `${what}: counted within the quota`);
+    assert.ok(pageCount(longest + 1) > QUOTA_BYTES, `${what}: one more counted over it`);
   }
 });

@@ -1,0 +1,43 @@
+// How full the store is, counted the way the web view counts it against its quota.
+//
+// Measured on the real host (WebKitGTK, webkit2gtk-4.1, Debian 12) by filling an empty
+// store until it refused one more character (tests/host-e2e/storage-quota.test.js): the
+// quota is 5 MiB per origin; a key or value holding any character above U+00FF costs 2
+// bytes a character, any other 1 byte a character; keys count like values.
+export const QUOTA_BYTES = 5 * 1024 * 1024;
+const WIDE_CHARACTER = /[\u0100-\uffff]/;
+
+/** The level from which the user is told to make a copy, in whole percent. */
+export const FILLING_PERCENT = 80;
+/** The level from which new records may soon be refused, in whole percent. */
+export const NEARLY_FULL_PERCENT = 95;
+
+/**
+ * Bytes one stored text takes.
+ * @param {string} text
+ */
+export function storedBytes(text) {
+  return text.length * (WIDE_CHARACTER.test(text) ? 2 : 1);
+}
+
+/** Bytes the whole store takes, keys included. */
+export function storeBytes() {
+  const store = globalThis.localStorage;
+  let total = 0;
+  for (let i = 0; i < store.length; i++) {
+    const key = store.key(i);
+    if (key === null) continue;
+    total += storedBytes(key) + storedBytes(store.getItem(key) ?? '');
+  }
+  return total;
+}
+
+/**
+ * Whether an error thrown by the store means it has no room left.
+ * @param {unknown} error
+ */
+export function isQuotaError(error) {
+  return (
+    error instanceof DOMException && (error.name === 'QuotaExceededError' || error.code === 22)
+  );
+}
