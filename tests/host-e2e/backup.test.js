@@ -6,7 +6,6 @@ import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { makeHome, startHost, waitFor as waitForHost } from '../support/host.js';
-import { startXvfb } from '../support/xvfb.js';
 
 // The picker and the write each go through the host's dialogs and worker threads.
 const waitFor = (check, what) => waitForHost(check, what, 15_000);
@@ -20,30 +19,19 @@ const STORE = {
   serwis_klienci_v1: '[]',
 };
 
-/** Runs `fn` in the page with JSON-able `args`; resolves to its JSON-able result. */
-function inPage(host, fn, ...args) {
-  return host.eval(`return (${fn})(...${JSON.stringify(args)});`);
-}
-
 /** Clicks "Kopia" as the user does, Shift held or not. */
 function clickBackup(host, shiftKey = false) {
-  return inPage(
-    host,
-    (shift) => {
-      const click = new MouseEvent('click', { bubbles: true, cancelable: true, shiftKey: shift });
-      document.getElementById('exportBtn').dispatchEvent(click);
-      return true;
-    },
-    shiftKey,
-  );
+  return host.inPage((shift) => {
+    const click = new MouseEvent('click', { bubbles: true, cancelable: true, shiftKey: shift });
+    document.getElementById('exportBtn').dispatchEvent(click);
+    return true;
+  }, shiftKey);
 }
-
-const dialogs = (host) => host.command({ cmd: 'dialogs' });
 
 /** Dialogs shown after the first `since`, once there are `count` of them. */
 async function newDialogs(host, since, count) {
   return waitFor(async () => {
-    const fresh = (await dialogs(host)).slice(since);
+    const fresh = (await host.dialogs()).slice(since);
     return fresh.length >= count && fresh.map(({ kind, title, text }) => ({ kind, title, text }));
   }, `${count} new dialogs`);
 }
@@ -61,31 +49,24 @@ describe('backup in the host', () => {
   const home = makeHome();
   const folder = mkdtempSync(join(tmpdir(), 'vendrilo-kopie-'));
   // A display of its own, stopped at the end, so this file's process can end.
-  let xvfb;
   let host;
   before(async () => {
-    xvfb = await startXvfb();
-    host = await startHost({ home, display: xvfb.display });
+    host = await startHost({ home });
   });
   after(async () => {
     host?.kill();
     await host?.exited;
-    await xvfb?.stop();
     rmSync(folder, { recursive: true, force: true });
     rmSync(home, { recursive: true, force: true });
   });
 
   test('first backup asks for a folder, writes there; the next one does not ask', async () => {
-    await inPage(
-      host,
-      (store) => {
-        localStorage.clear();
-        for (const [key, value] of Object.entries(store)) localStorage.setItem(key, value);
-        return true;
-      },
-      STORE,
-    );
-    let since = (await dialogs(host)).length;
+    await host.inPage((store) => {
+      localStorage.clear();
+      for (const [key, value] of Object.entries(store)) localStorage.setItem(key, value);
+      return true;
+    }, STORE);
+    let since = (await host.dialogs()).length;
     await host.command({ cmd: 'answerDialog', kind: 'picker', value: folder });
     await clickBackup(host);
     const [picker, message] = await newDialogs(host, since, 2);
@@ -96,7 +77,7 @@ describe('backup in the host', () => {
     assert.notEqual(bytes[0], 0xef, 'no byte order mark');
     assert.deepEqual(JSON.parse(bytes.toString('utf8')), STORE); // taken before the choice
 
-    since = (await dialogs(host)).length;
+    since = (await host.dialogs()).length;
     await clickBackup(host);
     const [second] = await newDialogs(host, since, 1);
     assert.equal(second.kind, 'message', 'no picker the second time');
@@ -107,18 +88,14 @@ describe('backup in the host', () => {
 
   test('cancelling the picker writes nothing, shows nothing, keeps the folder', async () => {
     for (const file of readdirSync(folder)) rmSync(join(folder, file));
-    const since = (await dialogs(host)).length;
+    const since = (await host.dialogs()).length;
     await host.command({ cmd: 'answerDialog', kind: 'picker', value: null });
-    const remembered = await inPage(
-      host,
-      async (key) => {
-        await window.selvorkSaveBackup(true);
-        return localStorage.getItem(key);
-      },
-      DIR_KEY,
-    );
+    const remembered = await host.inPage(async (key) => {
+      await window.selvorkSaveBackup(true);
+      return localStorage.getItem(key);
+    }, DIR_KEY);
     assert.equal(remembered, folder);
-    const shown = (await dialogs(host)).slice(since);
+    const shown = (await host.dialogs()).slice(since);
     assert.deepEqual(
       shown.map((dialog) => dialog.kind),
       ['picker'],
@@ -128,9 +105,9 @@ describe('backup in the host', () => {
 
   test('after a restart the remembered folder is refused until chosen again', async () => {
     assert.equal(await host.close(), 0);
-    host = await startHost({ home, display: xvfb.display });
+    host = await startHost({ home });
 
-    let since = (await dialogs(host)).length;
+    let since = (await host.dialogs()).length;
     await clickBackup(host);
     const [refused] = await newDialogs(host, since, 1);
     assert.equal(refused.kind, 'message', 'the remembered folder is used without asking');
@@ -139,7 +116,7 @@ describe('backup in the host', () => {
     assert.match(refused.text.slice(prefix.length), FILE_NAME);
     assert.deepEqual(readdirSync(folder), []);
 
-    since = (await dialogs(host)).length;
+    since = (await host.dialogs()).length;
     await host.command({ cmd: 'answerDialog', kind: 'picker', value: folder });
     await clickBackup(host, true);
     const [picker, message] = await newDialogs(host, since, 2);
@@ -151,7 +128,7 @@ describe('backup in the host', () => {
   test('a folder named with a backslash gets the file inside it', async () => {
     const named = join(folder, 'kopie\\2024');
     mkdirSync(named);
-    const since = (await dialogs(host)).length;
+    const since = (await host.dialogs()).length;
     await host.command({ cmd: 'answerDialog', kind: 'picker', value: named });
     await clickBackup(host, true);
     const [picker, message] = await newDialogs(host, since, 2);

@@ -6,7 +6,6 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { makeHome, startHost, waitFor } from '../support/host.js';
-import { startXvfb } from '../support/xvfb.js';
 
 const DEVICES = 'serwis_urzadzen_lista_v1';
 const CLIENTS = 'serwis_klienci_v1';
@@ -38,33 +37,27 @@ const STORE = {
   [COMPANY]: JSON.stringify({ name: 'Chłód' }),
 };
 
-let xvfb;
 let host;
 const home = makeHome();
 const folder = mkdtempSync(join(tmpdir(), 'vendrilo-kopie-'));
 before(async () => {
-  xvfb = await startXvfb();
-  host = await startHost({ home, display: xvfb.display });
+  host = await startHost({ home });
 });
 after(async () => {
   host?.kill();
   await host?.exited;
-  await xvfb?.stop();
   rmSync(folder, { recursive: true, force: true });
   rmSync(home, { recursive: true, force: true });
 });
 
-/** Runs `fn` in the page with JSON-able `args`; resolves to its JSON-able result. */
-const inPage = (fn, ...args) => host.eval(`return (${fn})(...${JSON.stringify(args)});`);
-const dialogs = () => host.command({ cmd: 'dialogs' });
 const appKeys = () =>
-  inPage((keys) => keys.map((key) => localStorage.getItem(key)), [CLIENTS, DEVICES, COMPANY]);
+  host.inPage((keys) => keys.map((key) => localStorage.getItem(key)), [CLIENTS, DEVICES, COMPANY]);
 
 /** The messages the page shows after `since` dialogs, once there are `count` of them. */
 async function messagesSince(since, count, timeoutMs = 10_000) {
   return waitFor(
     async () => {
-      const fresh = (await dialogs()).slice(since).filter((d) => d.kind === 'message');
+      const fresh = (await host.dialogs()).slice(since).filter((d) => d.kind === 'message');
       return fresh.length >= count && fresh.map((d) => d.text);
     },
     `${count} messages`,
@@ -75,15 +68,15 @@ async function messagesSince(since, count, timeoutMs = 10_000) {
 /** A user action that the full store refuses: its one message, and no key changed. */
 async function refused(action, message) {
   const before = await appKeys();
-  const since = (await dialogs()).length;
-  await inPage(action);
+  const since = (await host.dialogs()).length;
+  await host.inPage(action);
   assert.deepEqual(await messagesSince(since, 1), [message]);
   assert.deepEqual(await appKeys(), before, 'nothing half-written');
 }
 
 test('a full store refuses every save and says so; the backup is still written', async () => {
   // Within a few characters of the quota: the longest filler the store takes.
-  const filled = await inPage(
+  const filled = await host.inPage(
     (store, filler) => {
       localStorage.clear();
       for (const [key, value] of Object.entries(store)) localStorage.setItem(key, value);
@@ -113,15 +106,15 @@ test('a full store refuses every save and says so; the backup is still written',
 
   // Start-up on the full store: the migration of the old unit is refused as a whole, and
   // the user is told the store is filling up.
-  let since = (await dialogs()).length;
+  let since = (await host.dialogs()).length;
   const ready = host.nextEvent('ready');
-  await inPage(() => setTimeout(() => location.reload()));
+  await host.inPage(() => setTimeout(() => location.reload()));
   await ready;
   const [migration, filling] = await messagesSince(since, 2);
   assert.equal(migration, CLIENTS_REFUSED);
   assert.match(filling, /^Pamięć na dane jest zapełniona w (99|100)%\. Zrób kopię/);
   assert.match(
-    await inPage(() => document.getElementById('storeFillLine').textContent),
+    await host.inPage(() => document.getElementById('storeFillLine').textContent),
     /^Dane: 5,0 MB z ok\. 5 MB \((99|100)%\) – nowe wpisy mogą wkrótce zostać odrzucone\.$/,
   );
   assert.deepEqual(await appKeys(), [STORE[CLIENTS], STORE[DEVICES], STORE[COMPANY]]);
@@ -165,9 +158,9 @@ test('a full store refuses every save and says so; the backup is still written',
   );
 
   // The backup: the folder cannot be remembered, the file is written all the same.
-  since = (await dialogs()).length;
+  since = (await host.dialogs()).length;
   await host.command({ cmd: 'answerDialog', kind: 'picker', value: folder });
-  await inPage(() => document.getElementById('exportBtn').click());
+  await host.inPage(() => document.getElementById('exportBtn').click());
   // Megabytes of filler go through the bridge: more time than a dialog needs.
   const [message] = await messagesSince(since, 1, 60_000);
   const lines = message.split('\n');

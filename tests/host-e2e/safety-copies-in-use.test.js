@@ -7,7 +7,6 @@ import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSyn
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { makeHome, startHost, waitFor } from '../support/host.js';
-import { startXvfb } from '../support/xvfb.js';
 
 const BEFORE_RESTORE = /_przed-przywroceniem\.json$/;
 const STORE = {
@@ -19,22 +18,15 @@ const STORE = {
 const home = makeHome();
 const copies = join(home, '.local/share/plselvork.vendrilo/kopie-automatyczne');
 const backups = mkdtempSync(join(tmpdir(), 'vendrilo-kopie-'));
-let xvfb;
 let host;
-before(async () => {
-  xvfb = await startXvfb();
-});
+before(async () => {});
 after(async () => {
   host?.kill();
   await host?.exited;
-  await xvfb?.stop();
   rmSync(backups, { recursive: true, force: true });
   rmSync(home, { recursive: true, force: true });
 });
 
-/** Runs `fn` in the page with JSON-able `args`; resolves to its JSON-able result. */
-const inPage = (fn, ...args) => host.eval(`return (${fn})(...${JSON.stringify(args)});`);
-const dialogs = () => host.command({ cmd: 'dialogs' });
 const copyNames = () => readdirSync(copies).sort();
 
 /** Local "YYYY-MM-DD" of today moved by `days`, as this machine's clock has it. */
@@ -47,7 +39,7 @@ function day(days) {
 
 /** Starts the host on the shared home and waits for its start-up copy to be settled. */
 async function start() {
-  host = await startHost({ home, display: xvfb.display });
+  host = await startHost({ home });
   await host.eval(`await (await import('/backup/safety-copies.js')).keepDailySafetyCopy();`);
 }
 
@@ -77,7 +69,7 @@ test('a copy on the first start of a day, none on a second start that day', asyn
 });
 
 test('no more than 30 copies are kept', async () => {
-  const written = await inPage(async () => {
+  const written = await host.inPage(async () => {
     const { writeSafetyCopy, listSafetyCopies } = await import('/bridge/safety-copies.js');
     const bytes = new TextEncoder().encode('{}');
     for (let i = 1; i <= 31; i++) {
@@ -91,7 +83,7 @@ test('no more than 30 copies are kept', async () => {
 });
 
 test('a restore from a copy keeps the store first, then brings the copy back exactly', async () => {
-  const copied = await inPage(async (store) => {
+  const copied = await host.inPage(async (store) => {
     localStorage.clear();
     for (const [key, value] of Object.entries(store)) localStorage.setItem(key, value);
     const { takeBackup } = await import('/backup/backup.js');
@@ -107,11 +99,11 @@ test('a restore from a copy keeps the store first, then brings the copy back exa
   }, STORE);
   const before = await backupText();
 
-  await inPage(() => document.getElementById('safetyCopiesBtn').click());
+  await host.inPage(() => document.getElementById('safetyCopiesBtn').click());
   const row = `#safetyCopiesBody tr[data-name="${copied}"]`;
   const contents = await waitFor(
     () =>
-      inPage(
+      host.inPage(
         (selector) =>
           document.querySelector(`${selector} [data-action="restore"]`) &&
           document.querySelector(selector).cells[2].textContent,
@@ -121,21 +113,23 @@ test('a restore from a copy keeps the store first, then brings the copy back exa
   );
   assert.equal(contents, '1 klient, 1 urządzenie');
 
-  const since = (await dialogs()).length;
+  const since = (await host.dialogs()).length;
   await host.command({ cmd: 'answerDialog', kind: 'confirm', value: true });
   const ready = host.nextEvent('ready');
-  await inPage((selector) => {
+  await host.inPage((selector) => {
     document.querySelector(`${selector} [data-action="restore"]`).click();
     return true;
   }, row);
   await ready;
 
-  const shown = (await dialogs()).slice(since).map(({ kind, text }) => [kind, text.split('\n')[0]]);
+  const shown = (await host.dialogs())
+    .slice(since)
+    .map(({ kind, text }) => [kind, text.split('\n')[0]]);
   assert.deepEqual(shown, [
     ['confirm', 'Przywrócić dane z kopii i nadpisać obecną bazę?'],
     ['message', 'Kopia została poprawnie przywrócona.'],
   ]);
-  const restored = await inPage(() => Object.fromEntries(Object.entries(localStorage)));
+  const restored = await host.inPage(() => Object.fromEntries(Object.entries(localStorage)));
   assert.deepEqual(restored, STORE);
   const kept = copyNames().filter((name) => BEFORE_RESTORE.test(name));
   assert.equal(kept.length, 1);
@@ -143,15 +137,16 @@ test('a restore from a copy keeps the store first, then brings the copy back exa
 });
 
 test('"Zmień folder" always asks for the folder and the line under the buttons shows it', async () => {
-  const folderLine = () => inPage(() => document.getElementById('backupFolderLine').textContent);
+  const folderLine = () =>
+    host.inPage(() => document.getElementById('backupFolderLine').textContent);
   assert.equal(await folderLine(), 'Folder kopii nie jest wybrany.');
   for (const folder of [join(backups, 'a'), join(backups, 'b')]) {
     mkdirSync(folder);
-    const since = (await dialogs()).length;
+    const since = (await host.dialogs()).length;
     await host.command({ cmd: 'answerDialog', kind: 'picker', value: folder });
-    await inPage(() => document.getElementById('changeFolderBtn').click());
+    await host.inPage(() => document.getElementById('changeFolderBtn').click());
     const fresh = await waitFor(async () => {
-      const shown = (await dialogs()).slice(since);
+      const shown = (await host.dialogs()).slice(since);
       return shown.length >= 2 && shown.map(({ kind }) => kind);
     }, 'the picker and the message');
     assert.deepEqual(fresh, ['picker', 'message']);

@@ -69,6 +69,8 @@ export function makeHome() {
  * @returns {Promise<{
  *   home: string,
  *   eval: (body: string) => Promise<any>,
+ *   inPage: (fn: Function, ...args: any[]) => Promise<any>,
+ *   dialogs: () => Promise<any>,
  *   command: (request: object) => Promise<any>,
  *   nextEvent: (name: string) => Promise<object>,
  *   close: () => Promise<number|null>,
@@ -146,6 +148,11 @@ export async function startHost({ home = makeHome(), display, env: extra } = {})
     exited,
     /** Runs `body` as an async function in the page; resolves to its JSON-able result. */
     eval: (body) => command({ cmd: 'eval', script: body }),
+    /** Runs the function `fn` in the page with JSON-able `args`; resolves to its result. */
+    inPage: (fn, ...args) =>
+      command({ cmd: 'eval', script: `return (${fn})(...${JSON.stringify(args)});` }),
+    /** The messages and confirmations the page has shown so far. */
+    dialogs: () => command({ cmd: 'dialogs' }),
     /** Closes the window as the user does and resolves to the exit status. */
     async close() {
       await command({ cmd: 'close' });
