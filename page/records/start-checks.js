@@ -52,19 +52,21 @@ export function keepUnreadTexts() {
 }
 
 /**
- * Gives every record whose id is missing or already taken by an earlier one of the list a
- * fresh id, so that one action never hits several records.
+ * Gives every record whose id is already taken by an earlier one of the list a fresh id,
+ * so that one action never hits several records.
  * @param {unknown[]} list
  * @param {() => number} now
+ * @param {boolean} [missingIsTaken] whether a record without an id needs one even when it
+ *   is the only one without
  * @returns {Array<[unknown, number]>} the old and new id of each record changed
  */
-function repairList(list, now) {
+function repairList(list, now, missingIsTaken = true) {
   const taken = new Set();
   const repeated = [];
   for (const entry of list) {
     if (!isRecord(entry)) continue;
     const id = textOf(entry.id);
-    if (id === '' || taken.has(id)) repeated.push(entry);
+    if ((missingIsTaken && id === '') || taken.has(id)) repeated.push(entry);
     else taken.add(id);
   }
   let next = now();
@@ -79,7 +81,8 @@ function repairList(list, now) {
 
 /**
  * Repairs the units' ids, then the report ids within each unit, where the report buttons
- * look a report up.
+ * look a report up. A report without an id is found as long as it is the only one, so it
+ * is left as stored.
  * @param {unknown[]} devices
  * @param {() => number} now
  */
@@ -87,7 +90,7 @@ function repairDevices(devices, now) {
   const changed = repairList(devices, now);
   for (const device of devices) {
     if (isRecord(device) && Array.isArray(device.reports)) {
-      changed.push(...repairList(device.reports, now));
+      changed.push(...repairList(device.reports, now, false));
     }
   }
   return changed;

@@ -81,7 +81,11 @@ test('repeated ids: later records get fresh ones, units keep their client, nothi
     'śmieć',
   ];
   const devices = [
-    { id: 5, clientId: 7, reports: [{ id: 1 }, { id: 1, notes: 'drugi' }, { notes: 'bez id' }] },
+    {
+      id: 5,
+      clientId: 7,
+      reports: [{ id: 1 }, { id: 1, notes: 'drugi' }, { notes: 'bez id' }, { notes: 'też' }],
+    },
     { id: 5, clientId: '7' },
     { name: 'bez id' },
     { id: 5, clientId: 7, reports: [{ id: 1 }] },
@@ -103,7 +107,12 @@ test('repeated ids: later records get fresh ones, units keep their client, nothi
     {
       id: 5,
       clientId: 7,
-      reports: [{ id: 1 }, { id: NOW, notes: 'drugi' }, { notes: 'bez id', id: NOW + 1 }],
+      reports: [
+        { id: 1 },
+        { id: NOW, notes: 'drugi' },
+        { notes: 'bez id' },
+        { notes: 'też', id: NOW + 1 },
+      ],
     },
     { id: NOW, clientId: '7' },
     { name: 'bez id', id: NOW + 1 },
