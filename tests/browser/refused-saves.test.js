@@ -4,15 +4,14 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openBrowser, readStore, recordPrints, refuseKey } from '../support/browser.js';
-
-const DEVICES_KEY = 'serwis_urzadzen_lista_v1';
-const CLIENTS_KEY = 'serwis_klienci_v1';
-const COMPANY_KEY = 'serwis_dane_firmy_v1';
-// The store refuses for lack of room: its refusal, then a line saying so.
-const FULL = '\nPamięć na dane jest pełna: zrób kopię przyciskiem „Kopia” i usuń zbędne wpisy.';
-const DEVICES_REFUSED = `Błąd zapisu danych w przeglądarce.${FULL}`;
-const CLIENTS_REFUSED = `Błąd zapisu klientów w przeglądarce.${FULL}`;
-const COMPANY_REFUSED = `Błąd zapisu danych firmy w przeglądarce.${FULL}`;
+import {
+  CLIENTS_KEY,
+  CLIENTS_REFUSED,
+  COMPANY_KEY,
+  COMPANY_REFUSED,
+  DEVICES_KEY,
+  DEVICES_REFUSED,
+} from '../support/store-texts.js';
 
 const ANNA = { id: 1700000000001, name: 'Anna Kowalska', address: 'Kraków', phone: '', email: '' };
 const REPORT = {

@@ -6,16 +6,16 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { makeHome, startHost, waitFor } from '../support/host.js';
+import {
+  CLIENTS_KEY as CLIENTS,
+  CLIENTS_REFUSED,
+  COMPANY_KEY as COMPANY,
+  COMPANY_REFUSED,
+  DEVICES_KEY as DEVICES,
+  DEVICES_REFUSED,
+} from '../support/store-texts.js';
 
-const DEVICES = 'serwis_urzadzen_lista_v1';
-const CLIENTS = 'serwis_klienci_v1';
-const COMPANY = 'serwis_dane_firmy_v1';
 const FILLER = 'wypelniacz';
-// Each refusal says first what was refused, then that the store is out of room.
-const FULL = '\nPamięć na dane jest pełna: zrób kopię przyciskiem „Kopia” i usuń zbędne wpisy.';
-const DEVICES_REFUSED = `Błąd zapisu danych w przeglądarce.${FULL}`;
-const CLIENTS_REFUSED = `Błąd zapisu klientów w przeglądarce.${FULL}`;
-const COMPANY_REFUSED = `Błąd zapisu danych firmy w przeglądarce.${FULL}`;
 
 const ANNA = { id: 1, name: 'Anna', address: 'Kraków', phone: '', email: '' };
 const UNIT = {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -29,15 +28,6 @@ std::string stampAt(int minute) {
   char text[32];
   std::snprintf(text, sizeof text, "2026-03-07_%02d-%02d-00", minute / 60, minute % 60);
   return text;
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 template <class T>
