@@ -75,8 +75,10 @@ WkgApplication::WkgApplication(const AppConfig& config, WkgOptions options)
   context_ = GObjectPtr<WebKitWebContext>::adopt(
       webkit_web_context_new_with_website_data_manager(dataManager_.get()));
   webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
-  // One local page: nothing to gain from a memory cache of resources.
-  webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // A small memory cache: without one, the engine fetches every preloaded module a second
+  // time when the import graph asks for it. The files come from the executable and never
+  // change while it runs, so a cached copy is always current.
+  webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   registerPageScheme(context_.get(), config_);
   // The program speaks Polish whatever the system's language: date fields read and take
   // DD.MM.RRRR, and the page's Intl formats are Polish.

@@ -78,15 +78,13 @@ test('an empty store starts a complete, quiet page', async () => {
     ['', 'Parametry klimatyzacji'],
     ['', 'Lista klimatyzacji'],
   ]);
-  // Cards, then the dialogs, then the page script, then the footer.
+  // Cards, then the dialogs, then the footer; the page's scripts are in the head.
   assert.deepEqual(frame.bodyOrder, [
     'container',
     'reportModal',
     'clientModal',
     'documentPreview',
     'safetyCopiesModal',
-    'SCRIPT',
-    ...frame.bodyOrder.slice(6, -1).filter((tag) => tag === 'SCRIPT'),
     'producerFooter',
   ]);
   assert.deepEqual(frame.options, [['', '— wybierz klienta —']]);
