@@ -43,7 +43,10 @@ std::string replaceLoneSurrogateEscapes(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
     if (text[at] != '\\') {
-      out += text[at++];
+      // Plain text runs whole: a backup's megabytes hold hardly any escapes.
+      const auto run = std::min(text.find('\\', at), text.size());
+      out += text.substr(at, run - at);
+      at = run;
       continue;
     }
     const auto unit = unicodeEscape(text, at);

@@ -85,13 +85,13 @@ function readText(key) {
 }
 
 /**
- * Reads a record key's text: `{ value }` when it holds nothing (absent, empty, JSON null)
- * or JSON of the key's kind, null when it cannot be read.
+ * Reads a record key's text, stored or about to be: `{ value }` when it holds nothing
+ * (absent, empty, JSON null) or JSON of the key's kind, null when it cannot be read.
  * @param {string} key one of RECORD_KEYS
- * @param {string | null} text
+ * @param {string | null | undefined} text
  * @returns {{ value: unknown } | null}
  */
-function parseStored(key, text) {
+export function parseStored(key, text) {
   if (!text) return { value: undefined };
   let value;
   try {
@@ -102,18 +102,9 @@ function parseStored(key, text) {
   return value === null || SHAPES[key](value) ? { value } : null;
 }
 
-/**
- * Whether a text, stored or about to be, reads as what a record key holds.
- * @param {string} key one of RECORD_KEYS
- * @param {string | null} text
- */
-export function readsAs(key, text) {
-  return parseStored(key, text) !== null;
-}
-
 /** @param {string} key one of RECORD_KEYS */
 export function isReadable(key) {
-  return readsAs(key, readText(key));
+  return parseStored(key, readText(key)) !== null;
 }
 
 function readList(key) {

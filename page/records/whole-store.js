@@ -6,7 +6,7 @@ import {
   STORAGE_KEY,
   hasCompanyData,
   isKeptCopyOf,
-  readsAs,
+  parseStored,
 } from './store.js';
 import { isRecord } from './text.js';
 
@@ -71,13 +71,12 @@ export function replaceStore(data) {
  * @property {boolean} company whether it holds any company data
  */
 
-const parsedOr = (text, fallback) => (text ? (JSON.parse(text) ?? fallback) : fallback);
-
 /**
  * Checks that a parsed file is a backup this program could have written, before anything
  * is cleared: a JSON object (not a list) whose members are all text, each record key
  * holding what the store reads. Unread text the store kept aside is carried too, so a
- * record key may hold text that cannot be read when the file keeps a copy of it.
+ * record key may hold text that cannot be read when the file keeps a copy of it. Each
+ * member is parsed once: a full store's lists run to megabytes.
  * @param {unknown} data
  * @returns {BackupContents | null} what it holds, or null when it is no such backup
  */
@@ -87,17 +86,22 @@ export function checkBackup(data) {
   if (!names.every((name) => typeof data[name] === 'string')) return null;
   const keptElsewhere = (key) =>
     names.some((name) => isKeptCopyOf(name, key) && data[name] === data[key]);
+  /** @type {Map<string, unknown>} what each readable record key holds */
+  const read = new Map();
   for (const key of RECORD_KEYS) {
-    if (Object.hasOwn(data, key) && !readsAs(key, data[key]) && !keptElsewhere(key)) return null;
+    const text = Object.hasOwn(data, key) ? data[key] : undefined;
+    const stored = parseStored(key, text);
+    if (stored) read.set(key, stored.value);
+    else if (!keptElsewhere(key)) return null;
   }
   const listed = (key) => {
-    const list = readsAs(key, data[key]) ? parsedOr(data[key], []) : [];
-    return list.filter(isRecord).length;
+    const list = read.get(key);
+    return Array.isArray(list) ? list.filter(isRecord).length : 0;
   };
-  const company = readsAs(COMPANY_KEY, data[COMPANY_KEY]) ? parsedOr(data[COMPANY_KEY], {}) : {};
+  const company = read.get(COMPANY_KEY);
   return {
     clients: listed(CLIENTS_KEY),
     devices: listed(STORAGE_KEY),
-    company: hasCompanyData(company),
+    company: hasCompanyData(/** @type {object} */ (company ?? {})),
   };
 }
