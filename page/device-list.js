@@ -243,12 +243,85 @@ function restripe(body) {
 }
 
 /**
- * Makes the table body hold exactly these rows, in this order.
+ * A long list is put in order a part at a time: the first rows at once, so that the
+ * frame after a click or a keystroke shows its result at the top, and the others in
+ * later tasks. Moving a row makes the engine lay it out anew, and thousands of them
+ * at once would hold the window for seconds. A short list goes in one step.
+ */
+const ROWS_AT_ONCE = 200;
+const FIRST_ROWS = 60;
+
+/**
+ * The placement still to do: the rows in their order and how many stand in place.
+ * @type {{ body: HTMLTableSectionElement, rows: Element[], placed: number } | null}
+ */
+let placing = null;
+
+/**
+ * Puts rows[from, to) in order after rows[from - 1] (or at the top), moving only rows
+ * that are not there yet.
+ * @param {HTMLTableSectionElement} body
+ * @param {Element[]} rows
+ * @param {number} from
+ * @param {number} to
+ */
+function placeRows(body, rows, from, to) {
+  let cursor = from === 0 ? body.firstChild : rows[from - 1].nextSibling;
+  for (let i = from; i < to; i++) {
+    const row = rows[i];
+    if (cursor === row) cursor = cursor.nextSibling;
+    else body.insertBefore(row, cursor);
+  }
+}
+
+/**
+ * Runs `step` once the next frame has been drawn, so that each part of a long list is
+ * laid out in a frame of its own; a window that draws no frames (hidden) gets it a
+ * moment later.
+ * @param {() => void} step
+ */
+function afterNextFrame(step) {
+  let done = false;
+  const once = () => {
+    if (done) return;
+    done = true;
+    step();
+  };
+  requestAnimationFrame(() => setTimeout(once, 0));
+  setTimeout(once, 250);
+}
+
+/** Places the next part of the rows of `task`, unless a later drawing has replaced it. */
+function placeMore(task) {
+  if (placing !== task) return;
+  const to = Math.min(task.rows.length, task.placed + ROWS_AT_ONCE);
+  placeRows(task.body, task.rows, task.placed, to);
+  task.placed = to;
+  if (to < task.rows.length) {
+    afterNextFrame(() => placeMore(task));
+    return;
+  }
+  placing = null;
+  restripe(task.body);
+}
+
+/**
+ * Finishes a placement in progress at once: whatever changes the body's rows itself
+ * (a details row) needs them all in place.
+ */
+function finishDrawing() {
+  while (placing) placeMore(placing);
+}
+
+/**
+ * Makes the table body hold exactly these rows, in this order; a long list ends up so
+ * a few tasks later (see ROWS_AT_ONCE).
  * @param {HTMLTableSectionElement} body
  * @param {RowSpec[]} specs
  * @param {number} unitCount units in the store, about the most rows worth keeping
  */
 function drawRows(body, specs, unitCount) {
+  placing = null; // a later drawing replaces any placement in progress
   const rows = new Array(specs.length);
   const fresh = [];
   specs.forEach(({ key }, i) => {
@@ -266,23 +339,20 @@ function drawRows(body, specs, unitCount) {
     fresh.forEach((i, k) => (rows[i] = made[k]));
   }
 
-  // Rows kept stay where they are; the rest go, the others go in between.
+  // Rows that go leave at once; rows kept stay where they are until placed.
+  /** @type {Set<Node>} */
   const kept = new Set(rows);
-  let cursor = body.firstChild;
-  const dropUnkept = () => {
-    while (cursor && !kept.has(cursor)) {
-      const next = cursor.nextSibling;
-      cursor.remove();
-      cursor = next;
-    }
-  };
-  for (const row of rows) {
-    dropUnkept();
-    if (cursor === row) cursor = cursor.nextSibling;
-    else body.insertBefore(row, cursor);
+  for (const child of [...body.childNodes]) if (!kept.has(child)) child.remove();
+  if (rows.length <= ROWS_AT_ONCE) {
+    placeRows(body, rows, 0, rows.length);
+    restripe(body);
+  } else {
+    placeRows(body, rows, 0, FIRST_ROWS);
+    restripe(body);
+    const task = { body, rows, placed: FIRST_ROWS };
+    placing = task;
+    afterNextFrame(() => placeMore(task));
   }
-  dropUnkept();
-  restripe(body);
 
   specs.forEach(({ key }, i) => {
     if (!madeRows.has(key)) madeRows.set(key, rows[i]);
@@ -490,6 +560,7 @@ export function toggleDetailsRow(deviceId, nextServiceStr) {
   const body = tableBody();
   if (!device || !body) return;
 
+  finishDrawing();
   const wasOpen = openDetailsId();
   body.querySelector('tr.details-row')?.remove();
   setOpenDetails(null);

@@ -17,8 +17,8 @@ export const CASES = {
 
 /**
  * Runs in the page: prepares a case untimed and lets the page settle, then
- * performs its user action. Resolves to the handler's time and the time until
- * the next frame was painted.
+ * performs its user action. Resolves to the handler's time, the time until the
+ * next frame was painted, and the time until every row was in place.
  */
 export async function runCase({ name, run }) {
   const filter = document.getElementById('statusFilter');
@@ -38,6 +38,27 @@ export async function runCase({ name, run }) {
       }),
     );
 
+  // A long list is put in order over a few frames: watches the body until a couple of
+  // frames pass without a row moving, then gives the time of the last move.
+  const watchRows = () => {
+    const seen = { changed: false, last: performance.now() };
+    const observer = new MutationObserver(() => {
+      seen.changed = true;
+      seen.last = performance.now();
+    });
+    observer.observe(body, { childList: true });
+    return async () => {
+      do {
+        seen.changed = false;
+        await nextFrame();
+        await nextFrame();
+      } while (seen.changed);
+      observer.disconnect();
+      return seen.last;
+    };
+  };
+
+  const setUp = watchRows();
   setField(filter, 'all', 'change');
   setField(search, '', 'input');
   let act;
@@ -68,8 +89,7 @@ export async function runCase({ name, run }) {
     if (name === 'close details row') button.click();
     act = () => button.click();
   }
-  await nextFrame();
-  await nextFrame();
+  await setUp();
   // Out of the frame's callbacks, so the action waits for the next frame as a user's would.
   await new Promise((resolve) => {
     const channel = new MessageChannel();
@@ -77,9 +97,24 @@ export async function runCase({ name, run }) {
     channel.port2.postMessage(null);
   });
 
+  const rowsPlaced = watchRows();
   const painted = framePainted();
   const start = performance.now();
   act();
   const handled = performance.now();
-  return { script: handled - start, total: (await painted) - start };
+  const total = (await painted) - start;
+  return { script: handled - start, total, whole: Math.max(total, (await rowsPlaced()) - start) };
+}
+
+/** Runs in the page: the rows of the list once every one is in place. */
+export async function placedRowCount() {
+  const body = document.getElementById('devicesTableBody');
+  const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+  let count = -1;
+  while (count !== body.rows.length) {
+    count = body.rows.length;
+    await nextFrame();
+    await nextFrame();
+  }
+  return count;
 }

@@ -16,7 +16,7 @@
 // arithmetic and blur what is measured.
 import { loadavg } from 'node:os';
 import { openBrowser } from '../../tests/support/browser.js';
-import { CASES, runCase } from './cases.js';
+import { CASES, placedRowCount, runCase } from './cases.js';
 import { makeStore } from './store.js';
 
 const SIZES = process.argv[3] ? process.argv[3].split(',').map(Number) : [500, 2000, 5000];
@@ -39,19 +39,21 @@ const median = (values) => {
 
 async function measure(browser, size) {
   const page = await browser.newPage({ store: makeStore(size) });
-  const rows = await page.locator('#devicesTableBody > tr').count();
+  const rows = await page.evaluate(placedRowCount);
   if (rows !== size) throw new Error(`expected ${size} rows, page shows ${rows}`);
   const result = {};
   for (const name of Object.keys(CASES)) {
     const script = [];
     const total = [];
+    const whole = [];
     for (let run = 0; run < WARMUP + RUNS; run += 1) {
       const time = await page.evaluate(runCase, { name, run });
       if (run < WARMUP) continue;
       script.push(time.script);
       total.push(time.total);
+      whole.push(time.whole);
     }
-    result[name] = { script: median(script), total: median(total) };
+    result[name] = { script: median(script), total: median(total), whole: median(whole) };
   }
   if (page.errors.length) throw page.errors[0];
   await page.context().close();
@@ -85,6 +87,7 @@ try {
   };
   table('script', 'Handler alone');
   table('total', 'Until the next frame is painted');
+  table('whole', 'Until every row is in place (a long list is placed over a few frames)');
   if (results[TARGET_SIZE]) {
     console.log(`\nTargets at ${TARGET_SIZE} units (to the painted frame):`);
     for (const [name, limit] of Object.entries(TARGETS)) {

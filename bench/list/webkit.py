@@ -130,7 +130,9 @@ def main():
     print(f'WebKitGTK {WebKit2.get_major_version()}.{WebKit2.get_minor_version()}.'
           f'{WebKit2.get_micro_version()}; load average (1, 5, 15 min) before: {load_before};'
           f' after: {load_after}')
-    for kind, title in (('script', 'Handler alone'), ('total', 'Until the next frame is painted')):
+    for kind, title in (('script', 'Handler alone'), ('total', 'Until the next frame is painted'),
+                        ('whole', 'Until every row is in place (a long list is placed over a few'
+                                  ' frames)')):
         print(f'\n{title}: median ms of {RUNS} runs (ms per 1,000 units in brackets)')
         print('units'.rjust(6) + ''.join(name.rjust(18) for name in cases))
         for size in SIZES:

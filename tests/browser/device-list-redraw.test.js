@@ -216,3 +216,63 @@ describe('columns', () => {
     });
   }
 });
+
+describe('a long list', () => {
+  // Stored newest first, so sorting by installation date reverses every row.
+  const UNITS = 450;
+  const dateOf = (i) => new Date(Date.UTC(2000, 0, 1 + UNITS - i)).toISOString().slice(0, 10);
+  const LONG = Array.from({ length: UNITS }, (_, i) => device(i + 1, { installDate: dateOf(i) }));
+  const STORED = LONG.map((unit) => String(unit.id));
+  const SORTED = [...STORED].reverse();
+
+  /** Waits until the list shows these units in this order, striped throughout. */
+  const waitForList = (page, ids) =>
+    page.waitForFunction((ids) => {
+      const rows = [...document.getElementById('devicesTableBody').rows];
+      const units = rows.filter((row) => !row.matches('.details-row'));
+      return (
+        rows.every((row, i) => row.dataset.stripe === (i % 2 ? 'even' : 'odd')) &&
+        JSON.stringify(units.map((row) => row.dataset.id)) === JSON.stringify(ids)
+      );
+    }, ids);
+
+  test('shows its first rows in the new order at once, and every row a few tasks later', async () => {
+    const page = await browser.newPage({ store: store(LONG), now: NOW });
+    await waitForList(page, STORED);
+    const atOnce = await page.evaluate(() => {
+      document.querySelector('thead button[data-sort="installDate"]').click();
+      return [...document.querySelectorAll('#devicesTableBody > tr')].map((row) => row.dataset.id);
+    });
+    assert.deepEqual(atOnce.slice(0, 60), SORTED.slice(0, 60));
+    assert.equal(atOnce.length, UNITS, 'no row leaves while it waits for its place');
+    await waitForList(page, SORTED);
+  });
+
+  test('a search or a details row while rows still wait ends in the right list', async () => {
+    const page = await browser.newPage({ store: store(LONG), now: NOW });
+    await waitForList(page, STORED);
+    await page.evaluate(() => {
+      document.querySelector('thead button[data-sort="installDate"]').click();
+      const search = document.getElementById('searchClient');
+      search.value = 'model 4';
+      search.dispatchEvent(new Event('input'));
+    });
+    const matching = SORTED.filter((id) => `model ${id}`.includes('model 4'));
+    await waitForList(page, matching);
+
+    await page.fill('#searchClient', '');
+    await waitForList(page, SORTED);
+    const middle = SORTED[300];
+    await page.evaluate((middle) => {
+      // Back to the stored order, placed in parts, and a details row meanwhile.
+      document.querySelector('thead button[data-sort="installDate"]').click();
+      document.querySelector(`button[data-action="details"][data-id="${middle}"]`).click();
+    }, middle);
+    await waitForList(page, STORED);
+    const details = await page.$eval('tr.details-row', (row) => [
+      row.previousElementSibling.dataset.id,
+      row.dataset.id,
+    ]);
+    assert.deepEqual(details, [middle, middle]);
+  });
+});
