@@ -55,7 +55,7 @@ const STYLE_SHEET =
   // one A4 page at the sizes above. At those sizes it is 1356 px tall and a page holds
   // some 1056 px, so the print closes the space between sections, trims the cells' padding
   // to 1px above and below, and widens the label column just enough for every label to
-  // stay on one line. The body's own margin gives way to the page's.
+  // stay on one line. The body keeps no margin of its own: the printer's margins frame it.
   '@media print{body{margin:0;}h1{margin:0;}h2{margin:.1rem 0 0;}' +
   '.company-header{margin-bottom:2px;padding-bottom:3px;}.section,table{margin-top:0;}' +
   'th,td{padding:1px 7px;}th{width:39%;}' +
