@@ -10,7 +10,7 @@ namespace vendrilo {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kTypes{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kTypes{{
     {".html", "text/html"},
     {".js", "text/javascript"},
     {".mjs", "text/javascript"},
@@ -19,6 +19,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kTypes{{
     {".svg", "image/svg+xml"},
     {".json", "application/json"},
     {".ico", "image/x-icon"},
+    {".ttf", "font/ttf"},
 }};
 
 }  // namespace

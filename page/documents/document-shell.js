@@ -1,5 +1,6 @@
-// What every printed document shares: the font stack, the producer bar that ends it, and
-// the frame of head and body around its own content.
+// What every printed document shares: the font stack and its faces, the producer bar
+// that ends it, and the frame of head and body around its own content.
+import { DOCUMENT_FONTS_CSS } from './document-fonts.js';
 
 export const FONT_STACK = 'system-ui,-apple-system,BlinkMacSystemFont,"Segoe UI",sans-serif';
 
@@ -13,11 +14,15 @@ const PRODUCER_FOOTER_CSS =
   'color:#333;z-index:9999;text-align:center;' +
   '-webkit-backdrop-filter:blur(6px);backdrop-filter:blur(6px);}';
 
-// On paper: A4 with its own margins; a heading never ends a page, a row is never split
-// and a long table repeats its column headings on every page. The bar's blur shows
-// nothing on white paper, and an engine may print it as a page-sized image.
+// On paper: A4; a heading never ends a page, a row is never split and a long table
+// repeats its column headings on every page (where the engine does not, the print frame
+// cuts the table into pages: paged-tables.js). The page box has no margins of its own: the
+// print dialog keeps the printer's margins anyway, and this engine lays a page out at its
+// width less any @page margins and then scales it up to fill the printable area, so each
+// millimetre of @page margin only enlarges the print. The bar's blur shows nothing on
+// white paper, and an engine may print it as a page-sized image.
 const PRINT_CSS =
-  '@page{size:A4;margin:8mm;}' +
+  '@page{size:A4;margin:0;}' +
   '@media print{' +
   '#producerFooter{-webkit-backdrop-filter:none;backdrop-filter:none;}' +
   'h1,h2{break-inside:avoid;page-break-inside:avoid;break-after:avoid;page-break-after:avoid;}' +
@@ -35,7 +40,8 @@ const PRINT_CSS =
 export function documentHtml({ meta, title, styleSheet, body }) {
   return (
     `<!DOCTYPE html><html lang="pl"><head>${meta}` +
-    `<title>${title}</title><style>${styleSheet}${PRODUCER_FOOTER_CSS}${PRINT_CSS}</style></head><body>` +
+    `<title>${title}</title><style>${DOCUMENT_FONTS_CSS}${styleSheet}${PRODUCER_FOOTER_CSS}${PRINT_CSS}</style>` +
+    '</head><body>' +
     body +
     PRODUCER_FOOTER_HTML +
     '</body></html>'

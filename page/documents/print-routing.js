@@ -1,6 +1,7 @@
 // Print routing. The web view opens no new windows, so the documents' usual
 // "open a blank window, write, print" sequence is answered by a virtual window
 // that collects the text and prints it through a hidden frame of this page.
+import { splitTablesIntoPages } from './paged-tables.js';
 
 /** Lets the frame's document be laid out before the print dialog reads it. */
 const FRAME_PRINT_DELAY_MS = 100;
@@ -39,14 +40,29 @@ function removeFrame(frame) {
   }
 }
 
+/**
+ * Runs `then` once the document's fonts have loaded: at once when none is loading.
+ * A print started earlier would show no text, or other faces, where a font is missing.
+ */
+function whenFontsLoaded(doc, then) {
+  const fonts = doc?.fonts;
+  // Laying the document out starts the loads of the fonts its text uses.
+  doc?.body?.getBoundingClientRect();
+  if (!fonts || fonts.status === 'loaded') then();
+  else fonts.ready.then(then, then);
+}
+
 function printFrame(frame) {
-  try {
-    frame.contentWindow.focus();
-    frame.contentWindow.print();
-  } catch (error) {
-    console.error(error);
-  }
-  setTimeout(() => removeFrame(frame), FRAME_REMOVE_DELAY_MS);
+  whenFontsLoaded(frame.contentDocument, () => {
+    try {
+      splitTablesIntoPages(frame);
+      frame.contentWindow.focus();
+      frame.contentWindow.print();
+    } catch (error) {
+      console.error(error);
+    }
+    setTimeout(() => removeFrame(frame), FRAME_REMOVE_DELAY_MS);
+  });
 }
 
 /**

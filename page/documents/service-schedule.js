@@ -163,7 +163,7 @@ export function renderServiceScheduleHTML(items, title, source = {}) {
       `<div>Liczba pozycji: <strong>${list.length}</strong></div>` +
       '</div>' +
       companyBlockHtml(company) +
-      `<table><thead><tr>${header}</tr></thead><tbody>${rows}</tbody></table>`,
+      `<table data-repeat-head><thead><tr>${header}</tr></thead><tbody>${rows}</tbody></table>`,
   });
 }
 

@@ -51,11 +51,15 @@ const STYLE_SHEET =
   '.signatures{margin-top:28px;display:flex;justify-content:space-between;gap:40px;}' +
   '.signature-box{width:45%;text-align:center;font-size:.9rem;}' +
   '.signature-line{border-top:1px solid #9ca3af;margin-top:32px;padding-top:4px;}' +
-  // On paper the fullest protocol (every field, long notes) must fit one A4 page: the
-  // page's own margins replace the body's, sections sit closer, and the whole form is
-  // printed at 70 %, which keeps every proportion of the layout.
-  '@media print{body{margin:0;zoom:.7;}h2{margin-top:.4rem;}.section{margin-top:0;}' +
-  '.signatures{margin-top:12px;break-inside:avoid;page-break-inside:avoid;' +
+  // On paper the fullest protocol (every field, notes of some 300 characters) must fit
+  // one A4 page at the sizes above. At those sizes it is 1356 px tall and a page holds
+  // some 1056 px, so the print closes the space between sections, trims the cells' padding
+  // to 1px above and below, and widens the label column just enough for every label to
+  // stay on one line. The body keeps no margin of its own: the printer's margins frame it.
+  '@media print{body{margin:0;}h1{margin:0;}h2{margin:.1rem 0 0;}' +
+  '.company-header{margin-bottom:2px;padding-bottom:3px;}.section,table{margin-top:0;}' +
+  'th,td{padding:1px 7px;}th{width:39%;}' +
+  '.signatures{margin-top:0;break-inside:avoid;page-break-inside:avoid;' +
   'break-before:avoid;page-break-before:avoid;}}';
 
 /** Escaped notes with their line breaks kept; a non-breaking space holds an empty cell open. */

@@ -1,5 +1,6 @@
 // Printing in the real host: a document printed through the page's hidden frame reaches
-// the system print dialog, modal to the main window, and prints that document alone.
+// the system print dialog, modal to the main window, and prints that document alone; a
+// protocol fits one small A4 page and a long schedule repeats its headings on each page.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -55,11 +56,36 @@ const FULL_UNIT = {
       gasType: 'R32',
       gasAmount: '0,35',
     },
+    {
+      id: 2002,
+      type: 'repair',
+      inspectionDate: '2024-03-10',
+      notes: NOTE,
+      actions: [],
+      nextServiceDate: '2025-03-10',
+      gasType: 'R32',
+      gasAmount: '0,5',
+    },
   ],
 };
+// Enough overdue units for a schedule of several pages. Each client's name wraps in its
+// narrow column, so a row cut at a page break would leave its two marks on two pages.
+const SCHEDULE_UNITS = Array.from({ length: 30 }, (_, index) => {
+  const mark = String(index + 1).padStart(2, '0');
+  return {
+    unit: { ...UNIT, id: 600 + index, clientId: 100 + index, reports: [] },
+    client: { id: 100 + index, name: `Klient Nr${mark} Zamek${mark}`, address: 'ul. Leśna 1' },
+    marks: [`Nr${mark}`, `Zamek${mark}`],
+  };
+});
 const STORE = {
-  serwis_urzadzen_lista_v1: JSON.stringify([UNIT, FULL_UNIT]),
+  serwis_urzadzen_lista_v1: JSON.stringify([
+    UNIT,
+    FULL_UNIT,
+    ...SCHEDULE_UNITS.map(({ unit }) => unit),
+  ]),
   serwis_klienci_v1: JSON.stringify([
+    ...SCHEDULE_UNITS.map(({ client }) => client),
     {
       id: 7,
       name: 'Anna Kowalska-Wiśniewska',
@@ -252,26 +278,76 @@ test('"Podgląd" shows the protocol without printing; its "Drukuj" prints it, a 
   );
 });
 
-test('the fullest installation protocol prints on one A4 page with every section', async () => {
-  const pdf = await printInto('pelny.pdf');
-  await clickDetails('print-report', 2001, FULL_UNIT.id);
+const PROTOCOL_SIZE_LIMIT = 200_000;
+
+for (const { reportId, title } of [
+  { reportId: 2001, title: 'PROTOKÓŁ MONTAŻU / INSTALACJI' },
+  { reportId: 2002, title: 'RAPORT NAPRAWY' },
+]) {
+  test(`the fullest protocol "${title}" prints on one small A4 page with every section`, async () => {
+    const pdf = await printInto(`pelny-${reportId}.pdf`);
+    await clickDetails('print-report', reportId, FULL_UNIT.id);
+    await xdotool('windowfocus', '--sync', await waitForWindow(dialogTitle), 'key', 'Return');
+    const text = await pdfText(pdf);
+    const { stdout: info } = await run('pdfinfo', [pdf]);
+    assert.match(info, /^Pages:\s+1$/m);
+    assert.match(info, /^Page size:.*\(A4\)$/m);
+    const { size } = statSync(pdf);
+    assert.ok(size < PROTOCOL_SIZE_LIMIT, `${size} bytes`);
+    for (const part of [
+      'CHŁÓD SERWIS',
+      title,
+      '1. Dane klienta',
+      '2. Dane urządzenia',
+      '3. Informacje o wizycie',
+      '4. Uzupełnienie czynnika',
+      'Podpis klienta',
+      'FGAZ-O/456/2021', // under the right signature line
+      'Producent: Vorlenta | v1.0',
+    ]) {
+      assert.ok(text.includes(part), part);
+    }
+    await waitUntil('return document.querySelectorAll("iframe").length === 0;');
+  });
+}
+
+// "Następny serwis" breaks onto two lines within its heading cell.
+const SCHEDULE_HEADINGS = [
+  'Lp.',
+  'Klient',
+  'Adres',
+  'Telefon',
+  'Model',
+  'Lokalizacja',
+  'Następny',
+  'Częstotliwość',
+];
+
+test('a schedule of several pages repeats its column headings on each and cuts no row', async () => {
+  const pdf = await printInto('po-terminie.pdf');
+  await host.eval(`document.getElementById('printOverdueBtn').click(); return true;`);
   await xdotool('windowfocus', '--sync', await waitForWindow(dialogTitle), 'key', 'Return');
-  const text = await pdfText(pdf);
+  await pdfText(pdf);
   const { stdout: info } = await run('pdfinfo', [pdf]);
-  assert.match(info, /^Pages:\s+1$/m);
-  assert.match(info, /^Page size:.*\(A4\)$/m);
-  for (const part of [
-    'CHŁÓD SERWIS',
-    'PROTOKÓŁ MONTAŻU / INSTALACJI',
-    '1. Dane klienta',
-    '2. Dane urządzenia',
-    '3. Informacje o wizycie',
-    '4. Uzupełnienie czynnika',
-    'Podpis klienta',
-    'FGAZ-O/456/2021', // under the right signature line
-    'Producent: Vorlenta | v1.0',
-  ]) {
-    assert.ok(text.includes(part), part);
+  const pages = Number(info.match(/^Pages:\s+(\d+)$/m)[1]);
+  assert.ok(pages >= 2, `${pages} pages`);
+
+  const texts = [];
+  for (let page = 1; page <= pages; page += 1) {
+    const args = ['-enc', 'UTF-8', '-f', String(page), '-l', String(page), pdf, '-'];
+    texts.push((await run('pdftotext', args)).stdout);
+  }
+  texts.forEach((text, index) => {
+    for (const heading of SCHEDULE_HEADINGS) {
+      assert.ok(text.includes(heading), `page ${index + 1}: ${heading}`);
+    }
+  });
+  for (const { marks } of SCHEDULE_UNITS) {
+    const pagesOf = marks.map((mark) =>
+      texts.flatMap((text, index) => (new RegExp(`\\b${mark}\\b`).test(text) ? [index + 1] : [])),
+    );
+    assert.equal(pagesOf[0].length, 1, `${marks[0]} on pages ${pagesOf[0]}`);
+    assert.deepEqual(pagesOf[1], pagesOf[0], `${marks.join(' ')} on one page`);
   }
   await waitUntil('return document.querySelectorAll("iframe").length === 0;');
 });

@@ -46,6 +46,7 @@ TEST(MimeTypes, FollowTheExtension) {
       {"/logo.svg", "image/svg+xml"},
       {"/data.json", "application/json"},
       {"/favicon.ico", "image/x-icon"},
+      {"/documents/fonts/face.ttf", "font/ttf"},
       {"/INDEX.HTML", "text/html"},
       {"/archive.tar.js", "text/javascript"},
       {"/notes.txt", "application/octet-stream"},

@@ -124,7 +124,7 @@ test('document: head, meta line, empty table row, footer', () => {
 test('company block', () => {
   const block = (company) => {
     const match = renderServiceScheduleHTML([], 'T', { company, today: TODAY }).match(
-      /<div class="company">(.*?)<\/div><table>/,
+      /<div class="company">(.*?)<\/div><table data-repeat-head>/,
     );
     return match ? match[1] : null;
   };
