@@ -28,6 +28,7 @@ import { handleImportFile } from './backup/restore.js';
 import { bindSafetyCopies, keepDailySafetyCopy } from './backup/safety-copies.js';
 import { showStoreStatus } from './backup/store-status.js';
 import { showMessage, wasSaved } from './messages.js';
+import { keepDateFieldsTyped } from './date-fields.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -64,6 +65,7 @@ bindDeviceForm({
   currentClient: selectedClient,
 }); // submit, "Anuluj edycję", same-address box, details toggle
 bindVisitReports({ redrawList }); // the report dialog's "Anuluj" and "Generuj i drukuj"
+keepDateFieldsTyped(); // host only: a click on a date field opens no calendar over the keys
 byId('printOverdueBtn')?.addEventListener('click', () => printServiceSchedule('overdue'));
 byId('printUpcomingBtn')?.addEventListener('click', () => printServiceSchedule('upcoming'));
 
