@@ -294,23 +294,26 @@ function afterNextFrame(step) {
 /** Places the next part of the rows of `task`, unless a later drawing has replaced it. */
 function placeMore(task) {
   if (placing !== task) return;
-  const to = Math.min(task.rows.length, task.placed + ROWS_AT_ONCE);
-  placeRows(task.body, task.rows, task.placed, to);
-  task.placed = to;
-  if (to < task.rows.length) {
-    afterNextFrame(() => placeMore(task));
+  const to = task.placed + ROWS_AT_ONCE;
+  if (to >= task.rows.length) {
+    finishDrawing();
     return;
   }
-  placing = null;
-  restripe(task.body);
+  placeRows(task.body, task.rows, task.placed, to);
+  task.placed = to;
+  afterNextFrame(() => placeMore(task));
 }
 
 /**
- * Finishes a placement in progress at once: whatever changes the body's rows itself
- * (a details row) needs them all in place.
+ * Finishes a placement in progress at once: the last part of a long list, and whatever
+ * changes the body's rows itself (a details row) needs them all in place.
  */
 function finishDrawing() {
-  while (placing) placeMore(placing);
+  if (!placing) return;
+  const { body, rows, placed } = placing;
+  placing = null;
+  placeRows(body, rows, placed, rows.length);
+  restripe(body);
 }
 
 /**
@@ -343,13 +346,12 @@ function drawRows(body, specs, unitCount) {
   /** @type {Set<Node>} */
   const kept = new Set(rows);
   for (const child of [...body.childNodes]) if (!kept.has(child)) child.remove();
-  if (rows.length <= ROWS_AT_ONCE) {
-    placeRows(body, rows, 0, rows.length);
-    restripe(body);
-  } else {
-    placeRows(body, rows, 0, FIRST_ROWS);
-    restripe(body);
-    const task = { body, rows, placed: FIRST_ROWS };
+  const inParts = rows.length > ROWS_AT_ONCE;
+  const first = inParts ? FIRST_ROWS : rows.length;
+  placeRows(body, rows, 0, first);
+  restripe(body);
+  if (inParts) {
+    const task = { body, rows, placed: first };
     placing = task;
     afterNextFrame(() => placeMore(task));
   }

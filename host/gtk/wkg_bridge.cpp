@@ -27,14 +27,10 @@ constexpr std::string_view kStartScript = R"js((() => {
   const apply = Reflect.apply;
   const replace = String.prototype.replace;
 
-  // A lone UTF-16 surrogate has no UTF-8 form; it is carried as U+FFFD. The engine's own
-  // conversion is far quicker on the megabytes of a backup than the pattern.
+  // A lone UTF-16 surrogate has no UTF-8 form; it is carried as U+FFFD.
   const surrogates = /[\uD800-\uDBFF][\uDC00-\uDFFF]|[\uD800-\uDFFF]/g;
-  const toWellFormed = String.prototype.toWellFormed;
-  const wellFormed = toWellFormed
-    ? (text) => apply(toWellFormed, text, [])
-    : (text) =>
-        apply(replace, text, [surrogates, (units) => (units.length === 2 ? units : '\uFFFD')]);
+  const wellFormed = (text) =>
+    apply(replace, text, [surrogates, (units) => (units.length === 2 ? units : '\uFFFD')]);
   const wellFormedStrings = (key, value) => (typeof value === 'string' ? wellFormed(value) : value);
 
   function invoke(op, args) {

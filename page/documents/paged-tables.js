@@ -9,7 +9,7 @@ const PX_PER_MM = 96 / 25.4;
 const PRINTER_MARGIN_MM = 10;
 
 /** The area a piece is measured against, in CSS pixels. */
-export const PRINT_AREA = {
+const PRINT_AREA = {
   width: (210 - 2 * PRINTER_MARGIN_MM) * PX_PER_MM,
   height: (297 - 2 * PRINTER_MARGIN_MM) * PX_PER_MM,
 };
