@@ -14,7 +14,13 @@ import {
   formatFrequency,
   getLastServiceFromHistory,
 } from './records/calendar.js';
-import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
+import {
+  getClientById,
+  listTexts,
+  loadClients,
+  loadDevices,
+  saveDevices,
+} from './records/store.js';
 import { byLocale, byText, drawEach, isRecord, textOf } from './records/text.js';
 import { clientSearchText, matchesQuery, searchQuery } from './search-match.js';
 import {
@@ -224,8 +230,8 @@ function messageSpec(text) {
 
 /**
  * Rows made by recent drawings, each under its key, the most recently drawn
- * last. Every drawing works out every row's view afresh from the store; a row
- * whose view is unchanged keeps its element, so a keystroke in the search only
+ * last. A drawing after the store changed works out every row's view afresh; a
+ * row whose view is unchanged keeps its element, so a keystroke in the search only
  * takes rows out or puts known rows back, and the browser parses, lays out and
  * paints only what changed. Holds about one row per unit.
  * @type {Map<string, Element>}
@@ -246,10 +252,11 @@ function restripe(body) {
  * A long list is put in order a part at a time: the first rows at once, so that the
  * frame after a click or a keystroke shows its result at the top, and the others in
  * later tasks. Moving a row makes the engine lay it out anew, and thousands of them
- * at once would hold the window for seconds. A short list goes in one step.
+ * at once would hold the window for seconds. A short list goes in one step. The first
+ * part fills the list's scroll area (450 px, about ten rows) twice over.
  */
 const ROWS_AT_ONCE = 200;
-const FIRST_ROWS = 60;
+const FIRST_ROWS = 20;
 
 /**
  * The placement still to do: the rows in their order and how many stand in place.
@@ -439,44 +446,75 @@ function showClientNotice(clientId, clients) {
   if (line && line.textContent !== text) line.textContent = text;
 }
 
+/**
+ * A unit's row as worked out from the store: what the filters test, and the row.
+ * @typedef {{ clientRef: string, searchText: string, status: string, spec: RowSpec }} ListEntry
+ */
+
+/**
+ * Every unit's row as last worked out, with the stored texts and the day it came from.
+ * A search, a filter or a new order reuse it while those are unchanged; a save or a
+ * new day makes the list read the store and work out every unit again.
+ * @type {{ texts: (string | null)[], day: number, count: number, entries: ListEntry[],
+ *   clients: Map<string, object> } | null}
+ */
+let workedOut = null;
+
+/** Every unit's row for the store as it is now, worked out again only when it changed. */
+function listEntries() {
+  const texts = listTexts();
+  const day = today();
+  if (
+    workedOut &&
+    workedOut.day === day.getTime() &&
+    workedOut.texts.every((text, i) => text === texts[i])
+  ) {
+    return workedOut;
+  }
+  const devices = loadDevices();
+  const clients = clientIndex(loadClients());
+  /** @type {ListEntry[]} */
+  const entries = drawEach(devices.filter(isRecord), (device) => {
+    // clientId may be stored as a number or as text; both mean the same client.
+    const clientRef = device.clientId ? textOf(device.clientId) : '';
+    const client = clientRef ? clients.get(clientRef) : undefined;
+    const next = computeNextService(device);
+    const nextStr = formatDate(next);
+    const status = computeStatus(next, day);
+    const view = rowView(device, client, nextStr, status, computeWarranty(device, day));
+    const spec = { key: JSON.stringify(view), html: () => deviceRow(view), view };
+    return { clientRef, searchText: searchTextOf(client, device), status: status.code, spec };
+  });
+  workedOut = { texts, day: day.getTime(), count: devices.length, entries, clients };
+  return workedOut;
+}
+
 /** Draws the whole table body anew from the store; closes any details row. */
 export function renderDevices() {
   const filter = fieldValue('statusFilter') || 'all';
   const search = searchQuery(fieldValue('searchClient'));
   const selectedClientId = fieldValue('clientSelect') ?? '';
-  const devices = loadDevices();
-  const clients = clientIndex(loadClients());
   const body = tableBody();
   setOpenDetails(null);
   if (!body) return;
+  const { count, entries, clients } = listEntries();
   showClientNotice(selectedClientId, clients);
 
-  if (devices.length === 0) {
+  if (count === 0) {
     drawRows(body, [messageSpec(MSG_NO_DEVICES)], 0);
     return;
   }
 
-  const day = today();
-  /** @type {RowSpec[]} */
-  const specs = drawEach(devices.filter(isRecord), (device) => {
-    // clientId may be stored as a number or as text; both mean the same client.
-    const clientRef = device.clientId ? textOf(device.clientId) : '';
-    if (selectedClientId && clientRef !== selectedClientId) return null;
-    const client = clientRef ? clients.get(clientRef) : undefined;
-    // Both are plain filters; the cheap text test goes first on a long list.
-    if (search && !matchesQuery(searchTextOf(client, device), search)) return null;
-
-    const next = computeNextService(device);
-    const nextStr = formatDate(next);
-    const status = computeStatus(next, day);
-    if (filter !== 'all' && status.code !== filter) return null;
-
-    const view = rowView(device, client, nextStr, status, computeWarranty(device, day));
-    return { key: JSON.stringify(view), html: () => deviceRow(view), view };
-  }).filter((spec) => spec !== null);
+  const specs = [];
+  for (const entry of entries) {
+    if (selectedClientId && entry.clientRef !== selectedClientId) continue;
+    if (search && !matchesQuery(entry.searchText, search)) continue;
+    if (filter !== 'all' && entry.status !== filter) continue;
+    specs.push(entry.spec);
+  }
   const order = listOrder();
   const rows = order ? inOrder(specs, order) : specs;
-  drawRows(body, rows.length ? rows : [messageSpec(MSG_NO_MATCHES)], devices.length);
+  drawRows(body, rows.length ? rows : [messageSpec(MSG_NO_MATCHES)], count);
 }
 
 function actionButton(text, className, action, id, extra = '') {

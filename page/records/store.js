@@ -195,6 +195,15 @@ function restoreText(key, text) {
   }
 }
 
+/**
+ * The stored texts of the units and of the clients. Equal texts hold equal lists, so a
+ * view may keep what it worked out from them until they change.
+ * @returns {[string | null, string | null]}
+ */
+export function listTexts() {
+  return [readText(STORAGE_KEY), readText(CLIENTS_KEY)];
+}
+
 /** @returns {object[]} */
 export function loadDevices() {
   return readList(STORAGE_KEY);

@@ -114,6 +114,21 @@ describe('redrawing', () => {
     assert.deepEqual(page.errors, []);
   });
 
+  test("a drawing on a later day shows that day's status, the store unchanged", async () => {
+    // Unit 1 is due 2025-01-15: soon the day before, overdue the day after.
+    const page = await browser.newPage({
+      store: store(DEVICES),
+      now: '2025-01-14T10:00:00+01:00',
+      manualTimers: true,
+    });
+    const rowClass = () => page.getAttribute('#devicesTableBody tr[data-id="1"]', 'class');
+    await setControls(page);
+    assert.equal(await rowClass(), 'status-row-soon');
+    await page.clock.setSystemTime(new Date('2025-01-16T10:00:00+01:00'));
+    await setControls(page);
+    assert.equal(await rowClass(), 'status-row-overdue');
+  });
+
   test('a drawing closes the details row even when every row stays', async () => {
     const page = await browser.newPage({ store: store(DEVICES), now: NOW });
     await page.click('#devicesTableBody tr[data-id="3"] [data-action="details"]');
@@ -243,7 +258,8 @@ describe('a long list', () => {
       document.querySelector('thead button[data-sort="installDate"]').click();
       return [...document.querySelectorAll('#devicesTableBody > tr')].map((row) => row.dataset.id);
     });
-    assert.deepEqual(atOnce.slice(0, 60), SORTED.slice(0, 60));
+    // More than the list's area shows (about ten rows).
+    assert.deepEqual(atOnce.slice(0, 20), SORTED.slice(0, 20));
     assert.equal(atOnce.length, UNITS, 'no row leaves while it waits for its place');
     await waitForList(page, SORTED);
   });
