@@ -238,13 +238,19 @@ function messageSpec(text) {
  */
 const madeRows = new Map();
 
-/** Marks every second row of the body, the details row counted, for the stripe. */
-function restripe(body) {
-  let even = false;
-  for (const row of body.children) {
-    const stripe = even ? 'even' : 'odd';
-    if (row.getAttribute('data-stripe') !== stripe) row.setAttribute('data-stripe', stripe);
-    even = !even;
+/**
+ * Marks every second row of the body, the details row counted, for the stripe; only the
+ * first `count` rows when the others still wait for their place (each changed mark costs
+ * the engine a restyle and a repaint of its row).
+ * @param {HTMLTableSectionElement} body
+ * @param {number} [count]
+ */
+function restripe(body, count = Infinity) {
+  const rows = body.children;
+  const end = Math.min(count, rows.length);
+  for (let i = 0; i < end; i++) {
+    const stripe = i % 2 ? 'even' : 'odd';
+    if (rows[i].getAttribute('data-stripe') !== stripe) rows[i].setAttribute('data-stripe', stripe);
   }
 }
 
@@ -356,7 +362,7 @@ function drawRows(body, specs, unitCount) {
   const inParts = rows.length > ROWS_AT_ONCE;
   const first = inParts ? FIRST_ROWS : rows.length;
   placeRows(body, rows, 0, first);
-  restripe(body);
+  restripe(body, first);
   if (inParts) {
     const task = { body, rows, placed: first };
     placing = task;
