@@ -16,8 +16,8 @@ const WINDOW_TIMEOUT_MS = 20_000;
 const wholeTitle = (title) => `^${title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`;
 
 /**
- * Input for the windows on `display`. Window ids are xdotool's, in its search order:
- * the window mapped last comes last.
+ * Input for the windows on `display`. Window ids are xdotool's, listed bottom of the
+ * stack first: a window just shown comes last.
  * @param {string} display
  */
 export function windowInput(display) {
