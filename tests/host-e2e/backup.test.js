@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeHome, startHost, waitFor as waitForHost } from '../support/host.js';
+import { makeHome, replaceStore, startHost, waitFor as waitForHost } from '../support/host.js';
 
 // The picker and the write each go through the host's dialogs and worker threads.
 const waitFor = (check, what) => waitForHost(check, what, 15_000);
@@ -61,11 +61,7 @@ describe('backup in the host', () => {
   });
 
   test('first backup asks for a folder, writes there; the next one does not ask', async () => {
-    await host.inPage((store) => {
-      localStorage.clear();
-      for (const [key, value] of Object.entries(store)) localStorage.setItem(key, value);
-      return true;
-    }, STORE);
+    await replaceStore(host, STORE);
     let since = (await host.dialogs()).length;
     await host.command({ cmd: 'answerDialog', kind: 'picker', value: folder });
     await clickBackup(host);

@@ -2,7 +2,8 @@
 // is as much there as the first one, for anything that reads the page.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startHost } from '../support/host.js';
+import { seedStore, startHost } from '../support/host.js';
+import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 const UNITS = 40;
 const clients = [
@@ -31,14 +32,10 @@ const ACTIONS = [
 let host;
 before(async () => {
   host = await startHost();
-  const reloaded = host.nextEvent('ready');
-  await host.eval(`
-    localStorage.clear();
-    localStorage.setItem('serwis_klienci_v1', ${JSON.stringify(JSON.stringify(clients))});
-    localStorage.setItem('serwis_urzadzen_lista_v1', ${JSON.stringify(JSON.stringify(devices))});
-    setTimeout(() => location.reload(), 0);
-  `);
-  await reloaded;
+  await seedStore(host, {
+    [CLIENTS_KEY]: JSON.stringify(clients),
+    [DEVICES_KEY]: JSON.stringify(devices),
+  });
 });
 after(() => host.kill());
 

@@ -1,12 +1,9 @@
 // Tab and Shift+Tab pressed in the real window go round inside the open dialog.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
 import { startHost, waitFor } from '../support/host.js';
+import { windowInput } from '../support/window-input.js';
 import { startXvfb } from '../support/xvfb.js';
-
-const run = promisify(execFile);
 
 // The client dialog's stops in Tab order.
 const STOPS = [
@@ -34,15 +31,8 @@ after(async () => {
 const focusedId = () => host.eval('return document.activeElement.id;');
 
 test('Tab and Shift+Tab keep to the client dialog; closing gives the focus back', async () => {
-  const env = { ...process.env, DISPLAY: xvfb.display };
-  const { stdout } = await run(
-    'xdotool',
-    ['search', '--onlyvisible', '--name', 'vendrilo-serwis'],
-    {
-      env,
-    },
-  );
-  const window = stdout.split('\n').filter(Boolean)[0];
+  const input = windowInput(xvfb.display);
+  const window = await input.mainWindow();
   await host.eval(`
     const opener = document.getElementById('newClientBtn');
     opener.focus();
@@ -52,7 +42,7 @@ test('Tab and Shift+Tab keep to the client dialog; closing gives the focus back'
 
   /** Presses a key in the window and waits until the focus is on `id`. */
   const press = async (key, id) => {
-    await run('xdotool', ['windowfocus', '--sync', window, 'key', key], { env });
+    await input.press(window, key);
     await waitFor(async () => (await focusedId()) === id, `${key} to ${id}`);
   };
   for (const id of [...STOPS.slice(1), STOPS[0]]) await press('Tab', id);

@@ -2,18 +2,9 @@
 // calls that do not come from the app's own top frame.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
 import { startHost, waitFor } from '../support/host.js';
+import { WINDOW_TITLE as TITLE, windowInput } from '../support/window-input.js';
 import { startXvfb } from '../support/xvfb.js';
-
-const run = promisify(execFile);
-const TITLE = 'vendrilo-serwis';
-
-/** Runs `fn` in the page with JSON-able `args`; resolves to its JSON-able result. */
-function inPage(host, fn, ...args) {
-  return host.eval(`return (${fn})(...${JSON.stringify(args)});`);
-}
 
 // A display of this file's own, stopped at the end so the file's process can end.
 let xvfb;
@@ -39,7 +30,7 @@ describe('dialogs answered by the test host', () => {
   after(() => host?.kill());
 
   test('alert returns before its dialog closes; each call shows a dialog of its own', async () => {
-    const ranOn = await inPage(host, () => {
+    const ranOn = await host.inPage(() => {
       const result = alert('Zapisano.\nDruga linia');
       alert(42);
       return { result: result === undefined, after: 'went on' };
@@ -65,7 +56,7 @@ describe('dialogs answered by the test host', () => {
 
   test('confirm gives a promise: true for OK, false for Cancel', async () => {
     const before = (await host.command({ cmd: 'dialogs' })).length;
-    const isPromise = await inPage(host, () => {
+    const isPromise = await host.inPage(() => {
       window.__answers = [];
       const asked = ['Usunąć urządzenie?', 'Usunąć klienta „Ąę”?'].map((question) =>
         confirm(question).then((answer) => window.__answers.push([question, answer])),
@@ -83,11 +74,11 @@ describe('dialogs answered by the test host', () => {
       ],
     );
     // Nothing answers until the user does.
-    assert.deepEqual(await inPage(host, () => window.__answers), []);
+    assert.deepEqual(await host.inPage(() => window.__answers), []);
     await host.command({ cmd: 'answerDialog', kind: 'confirm', value: true });
     await host.command({ cmd: 'answerDialog', kind: 'confirm', value: false });
     const answers = await waitFor(
-      () => inPage(host, () => window.__answers.length === 2 && window.__answers),
+      () => host.inPage(() => window.__answers.length === 2 && window.__answers),
       'both answers',
     );
     assert.deepEqual(answers, [
@@ -98,7 +89,7 @@ describe('dialogs answered by the test host', () => {
 
   test('a lone surrogate reaches the dialogs as U+FFFD, and OK still counts', async () => {
     const before = (await host.command({ cmd: 'dialogs' })).length;
-    await inPage(host, () => {
+    await host.inPage(() => {
       const lone = String.fromCharCode(0xd800);
       window.__answer = 'none yet';
       alert(`Zapisano ${lone}.`);
@@ -115,8 +106,7 @@ describe('dialogs answered by the test host', () => {
     await host.command({ cmd: 'answerDialog', kind: 'message' });
     await host.command({ cmd: 'answerDialog', kind: 'confirm', value: true });
     const answer = await waitFor(
-      () =>
-        inPage(host, () => (window.__answer === 'none yet' ? null : { value: window.__answer })),
+      () => host.inPage(() => (window.__answer === 'none yet' ? null : { value: window.__answer })),
       'the answer',
     );
     assert.deepEqual(answer, { value: true });
@@ -124,7 +114,7 @@ describe('dialogs answered by the test host', () => {
 
   test('calls outside the permission set or from frames are refused and show nothing', async () => {
     const before = (await host.command({ cmd: 'dialogs' })).length;
-    const refused = await inPage(host, async () => {
+    const refused = await host.inPage(async () => {
       const bridge = window.__vendriloHost;
       const outcome = (promise) =>
         promise.then(
@@ -188,30 +178,16 @@ describe('dialogs answered by the test host', () => {
 
 describe('native GTK dialogs driven by the keyboard', () => {
   let host;
-  const env = () => ({ ...process.env, DISPLAY: xvfb.display });
-
-  /** X windows titled like the program, oldest first. */
-  async function titledWindows() {
-    try {
-      const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--name', TITLE], {
-        env: env(),
-      });
-      return stdout.split('\n').filter(Boolean);
-    } catch {
-      return []; // xdotool exits 1 when nothing matches
-    }
-  }
+  let input;
+  const titledWindows = () => input.windowsTitled(TITLE);
 
   /** Waits for a dialog window beside the main window and presses `key` in it. */
   async function pressInDialog(key, mainWindows) {
-    const windows = await waitFor(async () => {
-      const found = await titledWindows();
-      return found.length > mainWindows && found;
-    }, 'the dialog window');
-    await run('xdotool', ['windowfocus', '--sync', windows.at(-1), 'key', key], { env: env() });
+    await input.press(await input.newestWindow(TITLE, { moreThan: mainWindows }), key);
   }
 
   before(async () => {
+    input = windowInput(xvfb.display);
     host = await startHost({ display: xvfb.display });
     await host.command({ cmd: 'nativeDialogs', on: true });
   });
@@ -219,7 +195,7 @@ describe('native GTK dialogs driven by the keyboard', () => {
 
   test('a message dialog is shown while the page runs on, and Return closes it', async () => {
     const mainWindows = (await titledWindows()).length;
-    const ranOn = await inPage(host, () => {
+    const ranOn = await host.inPage(() => {
       alert('Kopia zapisana w folderze:\n/tmp\n\nPlik: kopia.json');
       return 'went on';
     });
@@ -238,19 +214,18 @@ describe('native GTK dialogs driven by the keyboard', () => {
         text: 'Kopia zapisana w folderze:\n/tmp\n\nPlik: kopia.json',
       },
     );
-    await waitFor(async () => (await titledWindows()).length === mainWindows, 'the dialog to go');
+    await input.windowCount(TITLE, mainWindows); // the dialog has gone
   });
 
   test('Escape on a confirmation answers false', async () => {
     const mainWindows = (await titledWindows()).length;
-    await inPage(host, () => {
+    await host.inPage(() => {
       window.__answer = 'none yet';
       confirm('Usunąć urządzenie?').then((answer) => (window.__answer = answer));
     });
     await pressInDialog('Escape', mainWindows);
     const answer = await waitFor(
-      () =>
-        inPage(host, () => (window.__answer === 'none yet' ? null : { value: window.__answer })),
+      () => host.inPage(() => (window.__answer === 'none yet' ? null : { value: window.__answer })),
       'the answer',
     );
     assert.deepEqual(answer, { value: false });

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeHome, startHost, waitFor } from '../support/host.js';
+import { makeHome, reloadPage, replaceStore, startHost, waitFor } from '../support/host.js';
 import {
   CLIENTS_KEY as CLIENTS,
   CLIENTS_REFUSED,
@@ -76,40 +76,33 @@ async function refused(action, message) {
 
 test('a full store refuses every save and says so; the backup is still written', async () => {
   // Within a few characters of the quota: the longest filler the store takes.
-  const filled = await host.inPage(
-    (store, filler) => {
-      localStorage.clear();
-      for (const [key, value] of Object.entries(store)) localStorage.setItem(key, value);
-      const fits = (n) => {
-        try {
-          localStorage.setItem(filler, 'x'.repeat(n));
-          return true;
-        } catch {
-          return false;
-        }
-      };
-      let low = 0;
-      let high = 1024;
-      while (fits(high)) [low, high] = [high, high * 2];
-      while (high - low > 1) {
-        const mid = Math.floor((low + high) / 2);
-        if (fits(mid)) low = mid;
-        else high = mid;
+  await replaceStore(host, STORE);
+  const filled = await host.inPage((filler) => {
+    const fits = (n) => {
+      try {
+        localStorage.setItem(filler, 'x'.repeat(n));
+        return true;
+      } catch {
+        return false;
       }
-      fits(low);
-      return low;
-    },
-    STORE,
-    FILLER,
-  );
+    };
+    let low = 0;
+    let high = 1024;
+    while (fits(high)) [low, high] = [high, high * 2];
+    while (high - low > 1) {
+      const mid = Math.floor((low + high) / 2);
+      if (fits(mid)) low = mid;
+      else high = mid;
+    }
+    fits(low);
+    return low;
+  }, FILLER);
   assert.ok(filled > 1_000_000, `the filler takes the room: ${filled}`);
 
   // Start-up on the full store: the migration of the old unit is refused as a whole, and
   // the user is told the store is filling up.
   let since = (await host.dialogs()).length;
-  const ready = host.nextEvent('ready');
-  await host.inPage(() => setTimeout(() => location.reload()));
-  await ready;
+  await reloadPage(host);
   const [migration, filling] = await messagesSince(since, 2);
   assert.equal(migration, CLIENTS_REFUSED);
   assert.match(filling, /^Pamięć na dane jest zapełniona w (99|100)%\. Zrób kopię/);

@@ -4,7 +4,8 @@ import { execFile } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { makeHome, startHost, waitFor } from '../support/host.js';
+import { makeHome, seedStore, startHost, waitFor } from '../support/host.js';
+import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
 import { startXvfb } from '../support/xvfb.js';
 
 const run = promisify(execFile);
@@ -31,6 +32,7 @@ const UNIT = {
   warrantyYears: '5',
   lastServiceDate: '2024-05-20',
 };
+const STORE = { [CLIENTS_KEY]: JSON.stringify([CLIENT]), [DEVICES_KEY]: JSON.stringify([UNIT]) };
 const BODY = [
   'Dzień dobry,',
   '',
@@ -62,15 +64,7 @@ test('"E-mail" hands the whole encoded address to the mail program; the page sta
   const host = await startHost({ display: xvfb.display });
   t.after(() => host.kill());
 
-  // Seed the store through the page and start it again on that store.
-  const reloaded = host.nextEvent('ready');
-  await host.eval(`
-    localStorage.clear();
-    localStorage.setItem('serwis_klienci_v1', ${JSON.stringify(JSON.stringify([CLIENT]))});
-    localStorage.setItem('serwis_urzadzen_lista_v1', ${JSON.stringify(JSON.stringify([UNIT]))});
-    setTimeout(() => location.reload(), 0);
-  `);
-  await reloaded;
+  await seedStore(host, STORE);
 
   const before = await host.eval(`
     window.__sameDocument = true;
@@ -121,13 +115,7 @@ test('with no mail program the reminder goes to the clipboard as text, and a mes
   t.after(() => host.kill());
   await host.command({ cmd: 'systemMail' });
 
-  const reloaded = host.nextEvent('ready');
-  await host.eval(`
-    localStorage.setItem('serwis_klienci_v1', ${JSON.stringify(JSON.stringify([CLIENT]))});
-    localStorage.setItem('serwis_urzadzen_lista_v1', ${JSON.stringify(JSON.stringify([UNIT]))});
-    setTimeout(() => location.reload(), 0);
-  `);
-  await reloaded;
+  await seedStore(host, STORE);
   await host.eval(`
     document.querySelector('tr[data-id="501"] [data-action="details"]').click();
     document.querySelector('tr.details-row [data-action="email"]').click();

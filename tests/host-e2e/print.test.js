@@ -8,7 +8,9 @@ import { existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { startHost } from '../support/host.js';
+import { seedStore, startHost, waitFor } from '../support/host.js';
+import { CLIENTS_KEY, COMPANY_KEY, DEVICES_KEY } from '../support/store-texts.js';
+import { windowInput } from '../support/window-input.js';
 import { startXvfb } from '../support/xvfb.js';
 
 const run = promisify(execFile);
@@ -79,12 +81,8 @@ const SCHEDULE_UNITS = Array.from({ length: 30 }, (_, index) => {
   };
 });
 const STORE = {
-  serwis_urzadzen_lista_v1: JSON.stringify([
-    UNIT,
-    FULL_UNIT,
-    ...SCHEDULE_UNITS.map(({ unit }) => unit),
-  ]),
-  serwis_klienci_v1: JSON.stringify([
+  [DEVICES_KEY]: JSON.stringify([UNIT, FULL_UNIT, ...SCHEDULE_UNITS.map(({ unit }) => unit)]),
+  [CLIENTS_KEY]: JSON.stringify([
     ...SCHEDULE_UNITS.map(({ client }) => client),
     {
       id: 7,
@@ -95,7 +93,7 @@ const STORE = {
       email: 'anna.kowalska@example.pl',
     },
   ]),
-  serwis_dane_firmy_v1: JSON.stringify({
+  [COMPANY_KEY]: JSON.stringify({
     name: 'Chłód Serwis',
     owner: 'Adam Nowak',
     address: 'ul. Polna 2, 05-500 Piaseczno',
@@ -108,22 +106,17 @@ const STORE = {
 };
 
 let xvfb;
+let input;
 let host;
 let dialogTitle;
 let pdfFolder;
 
 before(async () => {
   xvfb = await startXvfb();
+  input = windowInput(xvfb.display);
   host = await startHost({ display: xvfb.display });
   pdfFolder = mkdtempSync(join(tmpdir(), 'vendrilo-print-'));
-  const reloaded = host.nextEvent('ready');
-  await host.eval(`
-    for (const [key, value] of Object.entries(${JSON.stringify(STORE)})) {
-      localStorage.setItem(key, value);
-    }
-    setTimeout(() => location.reload(), 0);
-    return true;`);
-  await reloaded;
+  await seedStore(host, STORE);
   await waitUntil(`return document.querySelector('tr[data-id="${UNIT.id}"]') !== null;`);
 });
 
@@ -136,49 +129,8 @@ after(async () => {
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** Waits until a script in the page returns true. */
-async function waitUntil(body, timeoutMs = 10_000) {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    if ((await host.eval(body).catch(() => false)) === true) return;
-    await sleep(100);
-  }
-  throw new Error(`still false after ${timeoutMs} ms: ${body}`);
-}
-
-async function onDisplay(program, ...args) {
-  const { stdout } = await run(program, args, { env: { ...process.env, DISPLAY: xvfb.display } });
-  return stdout.trim();
-}
-
-const xdotool = (...args) => onDisplay('xdotool', ...args);
-
-/** X ids of the visible windows whose whole title is `title`. */
-async function windowsTitled(title) {
-  const pattern = `^${title.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`;
-  // xdotool exits 1 when nothing matches.
-  const ids = await xdotool('search', '--onlyvisible', '--name', pattern).catch(() => '');
-  return ids ? ids.split('\n') : [];
-}
-
-/** The X id of the visible window titled `title`, once it shows. */
-async function waitForWindow(title, timeoutMs = 20_000) {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    const ids = await windowsTitled(title);
-    if (ids.length) return ids.at(-1);
-    await sleep(200);
-  }
-  throw new Error(`no window "${title}" within ${timeoutMs} ms`);
-}
-
-async function waitForNoWindow(title, timeoutMs = 10_000) {
-  const deadline = Date.now() + timeoutMs;
-  while (Date.now() < deadline) {
-    if (!(await windowsTitled(title)).length) return;
-    await sleep(200);
-  }
-  throw new Error(`window "${title}" still shown after ${timeoutMs} ms`);
-}
+const waitUntil = (body) =>
+  waitFor(async () => (await host.eval(body).catch(() => false)) === true, body);
 
 /** The PDF's text once the print job has finished writing it. */
 async function pdfText(path, timeoutMs = 20_000) {
@@ -219,12 +171,14 @@ test('"Drukuj" on a report prints its protocol alone, through a dialog modal to 
   const pdf = await printInto('montaz.pdf');
   await clickDetails('print-report', 1001);
 
-  const dialog = await waitForWindow(dialogTitle);
-  const main = await waitForWindow('vendrilo-serwis');
-  const transient = await onDisplay('xprop', '-id', dialog, 'WM_TRANSIENT_FOR');
+  const dialog = await input.newestWindow(dialogTitle);
+  const main = await input.mainWindow();
+  const { stdout: transient } = await run('xprop', ['-id', dialog, 'WM_TRANSIENT_FOR'], {
+    env: { ...process.env, DISPLAY: xvfb.display },
+  });
   assert.equal(Number(transient.match(/0x[0-9a-f]+/i)?.[0]), Number(main), transient);
 
-  await xdotool('windowfocus', '--sync', dialog, 'key', 'Return');
+  await input.press(dialog, 'Return');
   const text = await pdfText(pdf);
   assert.match(text, /PROTOKÓŁ MONTAŻU \/ INSTALACJI/);
   assert.match(text, /IN-501-XR/);
@@ -253,13 +207,12 @@ test('"Podgląd" shows the protocol without printing; its "Drukuj" prints it, a 
 
   const cancelled = await printInto('anulowany.pdf');
   await host.eval(`document.getElementById('documentPreviewPrint').click(); return true;`);
-  const first = await waitForWindow(dialogTitle);
-  await xdotool('windowfocus', '--sync', first, 'key', 'Escape');
-  await waitForNoWindow(dialogTitle);
+  await input.press(await input.newestWindow(dialogTitle), 'Escape');
+  await input.windowCount(dialogTitle, 0);
 
   const pdf = await printInto('przeglad.pdf');
   await host.eval(`document.getElementById('documentPreviewPrint').click(); return true;`);
-  await xdotool('windowfocus', '--sync', await waitForWindow(dialogTitle), 'key', 'Return');
+  await input.press(await input.newestWindow(dialogTitle), 'Return');
   const text = await pdfText(pdf);
   assert.match(text, /RAPORT PRZEGLĄDU/);
   assert.match(text, /IN-501-XR/);
@@ -287,7 +240,7 @@ for (const { reportId, title } of [
   test(`the fullest protocol "${title}" prints on one small A4 page with every section`, async () => {
     const pdf = await printInto(`pelny-${reportId}.pdf`);
     await clickDetails('print-report', reportId, FULL_UNIT.id);
-    await xdotool('windowfocus', '--sync', await waitForWindow(dialogTitle), 'key', 'Return');
+    await input.press(await input.newestWindow(dialogTitle), 'Return');
     const text = await pdfText(pdf);
     const { stdout: info } = await run('pdfinfo', [pdf]);
     assert.match(info, /^Pages:\s+1$/m);
@@ -326,7 +279,7 @@ const SCHEDULE_HEADINGS = [
 test('a schedule of several pages repeats its column headings on each and cuts no row', async () => {
   const pdf = await printInto('po-terminie.pdf');
   await host.eval(`document.getElementById('printOverdueBtn').click(); return true;`);
-  await xdotool('windowfocus', '--sync', await waitForWindow(dialogTitle), 'key', 'Return');
+  await input.press(await input.newestWindow(dialogTitle), 'Return');
   await pdfText(pdf);
   const { stdout: info } = await run('pdfinfo', [pdf]);
   const pages = Number(info.match(/^Pages:\s+(\d+)$/m)[1]);

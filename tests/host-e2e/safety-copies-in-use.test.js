@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeHome, startHost, waitFor } from '../support/host.js';
+import { makeHome, replaceStore, startHost, waitFor } from '../support/host.js';
 
 const BEFORE_RESTORE = /_przed-przywroceniem\.json$/;
 const STORE = {
@@ -83,9 +83,8 @@ test('no more than 30 copies are kept', async () => {
 });
 
 test('a restore from a copy keeps the store first, then brings the copy back exactly', async () => {
-  const copied = await host.inPage(async (store) => {
-    localStorage.clear();
-    for (const [key, value] of Object.entries(store)) localStorage.setItem(key, value);
+  await replaceStore(host, STORE);
+  const copied = await host.inPage(async () => {
     const { takeBackup } = await import('/backup/backup.js');
     const { writeSafetyCopy } = await import('/bridge/safety-copies.js');
     const copy = await writeSafetyCopy(
@@ -96,7 +95,7 @@ test('a restore from a copy keeps the store first, then brings the copy back exa
     localStorage.setItem('serwis_klienci_v1', '[]');
     localStorage.setItem('inne', 'ąę');
     return copy.name;
-  }, STORE);
+  });
   const before = await backupText();
 
   await host.inPage(() => document.getElementById('safetyCopiesBtn').click());

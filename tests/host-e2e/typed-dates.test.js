@@ -2,14 +2,11 @@
 // field, then the keys. Nothing pops up over the field to take the keys on the way.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
-import { startHost, waitFor } from '../support/host.js';
+import { seedStore, startHost, waitFor } from '../support/host.js';
 import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
+import { windowInput } from '../support/window-input.js';
 import { startXvfb } from '../support/xvfb.js';
-
-const run = promisify(execFile);
 
 const CLIENT = { id: 1700000000001, name: 'Anna Kowalska', address: 'ul. Leśna 5, Kraków' };
 const UNIT = {
@@ -26,32 +23,20 @@ const UNIT = {
 };
 
 let xvfb;
+let input;
 let host;
 let window;
-// Bounded, as `search --sync` waits for its window as long as it takes.
-const xdotool = (...args) =>
-  run('xdotool', args, { env: { ...process.env, DISPLAY: xvfb.display }, timeout: 20_000 });
 
 before(async () => {
   xvfb = await startXvfb();
   // A system language other than Polish: the dates are typed day first all the same.
   host = await startHost({ display: xvfb.display, env: { LANG: 'en_US.UTF-8' } });
-  const reloaded = host.nextEvent('ready');
-  await host.inPage(
-    (clientsKey, clients, devicesKey, devices) => {
-      localStorage.clear();
-      localStorage.setItem(clientsKey, clients);
-      localStorage.setItem(devicesKey, devices);
-      setTimeout(() => location.reload());
-    },
-    CLIENTS_KEY,
-    JSON.stringify([CLIENT]),
-    DEVICES_KEY,
-    JSON.stringify([UNIT]),
-  );
-  await reloaded;
-  const { stdout } = await xdotool('search', '--onlyvisible', '--name', 'vendrilo-serwis');
-  window = stdout.split('\n').filter(Boolean)[0];
+  await seedStore(host, {
+    [CLIENTS_KEY]: JSON.stringify([CLIENT]),
+    [DEVICES_KEY]: JSON.stringify([UNIT]),
+  });
+  input = windowInput(xvfb.display);
+  window = await input.mainWindow();
 });
 after(async () => {
   host?.kill();
@@ -68,12 +53,12 @@ async function typeDate(id, keys) {
     const inset = parseFloat(style.borderLeftWidth) + parseFloat(style.paddingLeft);
     return { x: Math.round(box.left + inset + 6), y: Math.round(box.top + box.height / 2) };
   }, id);
-  await xdotool('mousemove', '--window', window, String(x), String(y), 'click', '1');
+  await input.click(window, x, y);
   await waitFor(
     () => host.inPage((fieldId) => document.activeElement?.id === fieldId, id),
     `the keyboard in ${id}`,
   );
-  await xdotool('windowfocus', '--sync', window, 'key', ...keys.split(' '));
+  await input.press(window, ...keys.split(' '));
 }
 
 /**
@@ -86,14 +71,7 @@ async function saveAndCancelPrint(save) {
     path: join(host.home, 'protokol.pdf'),
   });
   await host.inPage(save);
-  const { stdout } = await xdotool(
-    'search',
-    '--sync',
-    '--onlyvisible',
-    '--name',
-    `^${dialogTitle}$`,
-  );
-  await xdotool('windowfocus', '--sync', stdout.split('\n')[0], 'key', 'Escape');
+  await input.press(await input.newestWindow(dialogTitle), 'Escape');
 }
 
 /** The stored units, once the page answers again. */

@@ -182,3 +182,27 @@ export async function startHost({ home = makeHome(), display, env: extra } = {})
   }
   return host;
 }
+
+/** Replaces the page's whole store with `entries`: key → the text stored under it. */
+export function replaceStore(host, entries) {
+  return host.inPage((store) => {
+    localStorage.clear();
+    for (const [key, value] of Object.entries(store)) localStorage.setItem(key, value);
+  }, entries);
+}
+
+/** Loads the page again and waits until it has started on what the store holds now. */
+export async function reloadPage(host) {
+  const ready = host.nextEvent('ready');
+  // Later, so that the eval's answer leaves the page before the page goes.
+  await host.inPage(() => {
+    setTimeout(() => location.reload());
+  });
+  await ready;
+}
+
+/** Starts the page again on a store of exactly `entries`, as the next run would find it. */
+export async function seedStore(host, entries) {
+  await replaceStore(host, entries);
+  await reloadPage(host);
+}
