@@ -190,6 +190,8 @@ describe('native GTK dialogs driven by the keyboard', () => {
     input = windowInput(xvfb.display);
     host = await startHost({ display: xvfb.display });
     await host.command({ cmd: 'nativeDialogs', on: true });
+    // Shown before the tests count windows, so that a dialog is the only window to come.
+    await input.mainWindow();
   });
   after(() => host?.kill());
 
