@@ -15,7 +15,10 @@ import {
   getLastServiceFromHistory,
 } from './records/calendar.js';
 import {
+  CLIENTS_KEY,
+  STORAGE_KEY,
   getClientById,
+  listOf,
   listTexts,
   loadClients,
   loadDevices,
@@ -477,8 +480,8 @@ function listEntries() {
   ) {
     return workedOut;
   }
-  const devices = loadDevices();
-  const clients = clientIndex(loadClients());
+  const devices = listOf(STORAGE_KEY, texts[0]);
+  const clients = clientIndex(listOf(CLIENTS_KEY, texts[1]));
   /** @type {ListEntry[]} */
   const entries = drawEach(devices.filter(isRecord), (device) => {
     // clientId may be stored as a number or as text; both mean the same client.

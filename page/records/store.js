@@ -107,9 +107,19 @@ export function isReadable(key) {
   return parseStored(key, readText(key)) !== null;
 }
 
-function readList(key) {
-  const value = parseStored(key, readText(key))?.value;
+/**
+ * The list a record key's text holds: empty when it holds none or cannot be read.
+ * @param {string} key one of RECORD_KEYS
+ * @param {string | null} text
+ * @returns {any[]}
+ */
+export function listOf(key, text) {
+  const value = parseStored(key, text)?.value;
   return Array.isArray(value) ? value : [];
+}
+
+function readList(key) {
+  return listOf(key, readText(key));
 }
 
 /**
@@ -196,8 +206,9 @@ function restoreText(key, text) {
 }
 
 /**
- * The stored texts of the units and of the clients. Equal texts hold equal lists, so a
- * view may keep what it worked out from them until they change.
+ * The stored texts of the units and of the clients (read them with `listOf`). Equal
+ * texts hold equal lists, so a view may keep what it worked out from them until they
+ * change.
  * @returns {[string | null, string | null]}
  */
 export function listTexts() {
