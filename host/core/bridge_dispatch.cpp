@@ -34,7 +34,17 @@ BridgeDispatch::BridgeDispatch(PermissionSet permissions, std::string token,
       context_{writePermission, services} {}
 
 void BridgeDispatch::dispatch(std::string_view message, const CallSource& source, Reply reply) {
-  const json call = json::parse(replaceLoneSurrogateEscapes(message), nullptr, false);
+  run(message, std::nullopt, source, std::move(reply));
+}
+
+void BridgeDispatch::dispatch(std::string_view message, std::vector<std::uint8_t> bytes,
+                              const CallSource& source, Reply reply) {
+  run(message, std::move(bytes), source, std::move(reply));
+}
+
+void BridgeDispatch::run(std::string_view message, std::optional<std::vector<std::uint8_t>> bytes,
+                         const CallSource& source, Reply reply) {
+  json call = json::parse(replaceLoneSurrogateEscapes(message), nullptr, false);
   if (call.is_discarded() || !call.is_object()) {
     return reply(BridgeReply::failure("invalid bridge call"));
   }
@@ -46,17 +56,23 @@ void BridgeDispatch::dispatch(std::string_view message, const CallSource& source
     return reply(BridgeReply::failure(refusalText(*op)));
   }
 
-  static const json kNoArgs = json::object();
-  const auto args = call.find("args");
-  const bool hasArgs = args != call.end() && !args->is_null();
-  if (hasArgs && !args->is_object()) {
-    return reply(BridgeReply::failure("invalid arguments for " + *op));
+  json args = json::object();
+  if (const auto given = call.find("args"); given != call.end() && !given->is_null()) {
+    if (!given->is_object()) return reply(BridgeReply::failure("invalid arguments for " + *op));
+    args = std::move(*given);
+  }
+  if (bytes) {
+    // The bytes came beside the message; the message must not name others as well.
+    if (args.contains("bytes")) {
+      return reply(BridgeReply::failure("invalid arguments for " + *op));
+    }
+    args["bytes"] = json::binary(std::move(*bytes));
   }
 
   const BridgeOperation* operation = findBridgeOperation(*op);
   // Granted, but this host does not offer it; the page uses none of them.
   if (!operation) return reply(BridgeReply::failure("operation not supported: " + *op));
-  operation->run(operation->name, context_, hasArgs ? *args : kNoArgs, std::move(reply));
+  operation->run(operation->name, context_, args, std::move(reply));
 }
 
 std::string makeBridgeToken() { return randomHex(32); }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge_operations.hpp"
 #include "host_services.hpp"
@@ -17,6 +20,10 @@ namespace vendrilo {
 // window and the app origin as its source, and the permission set grants the operation;
 // otherwise it is refused before anything is shown. The operation itself is looked up
 // in the table of bridge_operations.hpp.
+//
+// A call may come with raw bytes beside the message, where the platform has a channel
+// for them: they stand for the "bytes" argument, which the message then leaves out, and
+// spare a large file the base64 text and the trip through a script message.
 class BridgeDispatch {
  public:
   using Reply = BridgeAnswer;
@@ -25,12 +32,22 @@ class BridgeDispatch {
                  HostServices services);
 
   void dispatch(std::string_view message, const CallSource& source, Reply reply);
+  void dispatch(std::string_view message, std::vector<std::uint8_t> bytes, const CallSource& source,
+                Reply reply);
 
  private:
+  void run(std::string_view message, std::optional<std::vector<std::uint8_t>> bytes,
+           const CallSource& source, Reply reply);
+
   PermissionSet permissions_;
   std::string token_;
   BridgeContext context_;
 };
+
+// Where the page posts a call that carries bytes: the body holds the bytes, and this
+// header the call's message, percent-encoded.
+inline constexpr std::string_view kBytesCallPath = "/__bridge/call";
+inline constexpr std::string_view kBytesCallHeader = "X-Bridge-Call";
 
 // A fresh random token (hex, 256 bits) from the system's CSPRNG. Throws when the
 // system cannot give one: the bridge must not run with a guessable token.

@@ -49,6 +49,14 @@ std::optional<std::string> optionalText(const json& object, const char* name, bo
   return textMember(object, name);
 }
 
+// The call's bytes: base64 text in the message, or the raw bytes that came beside it.
+std::optional<std::vector<std::uint8_t>> bytesMember(const json& object, const char* name) {
+  const auto* value = member(object, name);
+  if (value && value->is_binary()) return std::vector<std::uint8_t>(value->get_binary());
+  if (value && value->is_string()) return decodeBase64(value->get_ref<const std::string&>());
+  return std::nullopt;
+}
+
 // Makes a table entry of an argument reader and a handler.
 template <auto Parse, auto Handle>
 constexpr BridgeOperation operation(std::string_view name) {
@@ -109,7 +117,7 @@ void pickFolder(const BridgeContext& context, PickFolderOptions options, BridgeA
       });
 }
 
-// fs.writeFile: {"path", "bytes" (base64)}
+// fs.writeFile: {"path", "bytes" (base64, or the bytes beside the call)}
 struct WriteFileArgs {
   std::string path;
   std::vector<std::uint8_t> bytes;
@@ -118,8 +126,7 @@ struct WriteFileArgs {
 Parsed<WriteFileArgs> parseWriteFile(const json& args) {
   auto path = textMember(args, "path");
   if (!path || path->empty()) return Rejection{"missing file path"};
-  const auto encoded = textMember(args, "bytes");
-  auto bytes = encoded ? decodeBase64(*encoded) : std::nullopt;
+  auto bytes = bytesMember(args, "bytes");
   if (!bytes) return Rejection{};
   return WriteFileArgs{std::move(*path), std::move(*bytes)};
 }
@@ -150,8 +157,8 @@ json safetyCopyJson(const SafetyCopyInfo& copy) {
       {"size", copy.size}};
 }
 
-// safetyCopies.write: {"bytes" (base64), "kind", "name" (the backup file name to take the
-// time from; the host's clock when absent)}
+// safetyCopies.write: {"bytes" (base64, or the bytes beside the call), "kind", "name" (the backup
+// file name to take the time from; the host's clock when absent)}
 struct WriteSafetyCopyArgs {
   std::vector<std::uint8_t> bytes;
   SafetyCopyKind kind;
@@ -159,8 +166,7 @@ struct WriteSafetyCopyArgs {
 };
 
 Parsed<WriteSafetyCopyArgs> parseWriteSafetyCopy(const json& args) {
-  const auto encoded = textMember(args, "bytes");
-  auto bytes = encoded ? decodeBase64(*encoded) : std::nullopt;
+  auto bytes = bytesMember(args, "bytes");
   const auto kind = optionalText(args, "kind", true);
   auto backupName = optionalText(args, "name", true);
   if (!bytes || !kind || !backupName) return Rejection{};

@@ -2,9 +2,11 @@
 
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge_dispatch.hpp"
 #include "platform.hpp"
@@ -27,11 +29,21 @@ class WkgBridge {
   WkgBridge& operator=(const WkgBridge&) = delete;
   ~WkgBridge();
 
+  // The bridge of the view that sent `request`, a call posted with bytes; null when that
+  // view has none.
+  static WkgBridge* of(WebKitURISchemeRequest* request);
+  void dispatch(std::string_view message, std::vector<std::uint8_t> bytes,
+                BridgeDispatch::Reply reply);
+
  private:
+  // The call's source: this window and the origin of the page it shows now. A call says
+  // nothing trustworthy about its sender itself.
+  [[nodiscard]] CallSource source() const;
   static gboolean onMessage(WebKitUserContentManager* manager, JSCValue* value,
                             WebKitScriptMessageReply* reply, gpointer self);
 
   WebView& view_;
+  GObjectPtr<WebKitWebView> webView_;
   GObjectPtr<WebKitUserContentManager> manager_;
   std::unique_ptr<BridgeDispatch> dispatch_;
   gulong handler_ = 0;
@@ -39,5 +51,11 @@ class WkgBridge {
 
 // The start script with `token` in it.
 std::string bridgeStartScript(std::string_view token);
+
+// Answers a call posted with bytes to the bridge's address (kBytesCallPath): the body is
+// the bytes, the header kBytesCallHeader the call's message. The view's bridge checks and
+// carries it out like any call; a view without one, or a body beyond any store's size,
+// is refused.
+void answerBytesCall(WebKitURISchemeRequest* request);
 
 }  // namespace vendrilo

@@ -4,14 +4,14 @@
 
 #include <string>
 
+#include "bridge_dispatch.hpp"
+#include "wkg_bridge.hpp"
 #include "wkg_glib_ptr.hpp"
 
 namespace vendrilo {
 
-namespace {
-
-void finish(WebKitURISchemeRequest* request, GBytes* body, int status, const char* reason,
-            const char* contentType) {
+void finishSchemeRequest(WebKitURISchemeRequest* request, GBytes* body, int status,
+                         const char* reason, const char* contentType) {
   const auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(body));
   const auto owned = GObjectPtr<WebKitURISchemeResponse>::adopt(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(body))));
@@ -27,12 +27,19 @@ void finish(WebKitURISchemeRequest* request, GBytes* body, int status, const cha
   webkit_uri_scheme_request_finish_with_response(request, response);
 }
 
+namespace {
+
 void answerPageRequest(WebKitURISchemeRequest* request, gpointer data) {
   const auto& config = *static_cast<const AppConfig*>(data);
   const std::string uri = webkit_uri_scheme_request_get_uri(request);
   const std::string prefix = config.origin + "/";
   // The scheme answers for the app's own host only.
   const bool atOrigin = uri.compare(0, prefix.size(), prefix) == 0;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (atOrigin && method && std::string_view(method) == "POST" &&
+      webkit_uri_scheme_request_get_path(request) == kBytesCallPath) {
+    return answerBytesCall(request);
+  }
   const PageFileAnswer answer =
       atOrigin ? config.pageFiles.lookup(webkit_uri_scheme_request_get_path(request))
                : PageFileAnswer{PageFileError{404, "not the app origin"}};
@@ -40,13 +47,13 @@ void answerPageRequest(WebKitURISchemeRequest* request, gpointer data) {
   if (const auto* file = std::get_if<PageFile>(&answer)) {
     const auto body = GBytesPtr::adopt(g_bytes_new(file->bytes.data(), file->bytes.size()));
     const std::string type(file->mimeType);
-    finish(request, body.get(), 200, "OK", type.c_str());
+    finishSchemeRequest(request, body.get(), 200, "OK", type.c_str());
     return;
   }
   const auto& failure = std::get<PageFileError>(answer);
   const auto body = GBytesPtr::adopt(g_bytes_new_static("", 0));
-  finish(request, body.get(), failure.status,
-         failure.status == 404 ? "Not Found" : "Internal Error", "text/plain");
+  finishSchemeRequest(request, body.get(), failure.status,
+                      failure.status == 404 ? "Not Found" : "Internal Error", "text/plain");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The page's side of the host bridge: the host installs an object under this name on the
 // global object before the page's scripts run; outside the host there is none.
+import { toBase64 } from './base64.js';
+
 export const HOST_BRIDGE_PROPERTY = '__vendriloHost';
 
 /** True when the page runs inside the host. */
@@ -27,4 +29,19 @@ export function hostPathSeparator() {
 export function invoke(op, args = {}) {
   if (!hostBridgePresent()) return Promise.reject('host bridge unavailable: ' + op);
   return globalThis[HOST_BRIDGE_PROPERTY].invoke(op, args);
+}
+
+/**
+ * Calls a host operation that takes a file's bytes as its "bytes" argument. The host's
+ * bridge carries them as they are where it can; otherwise they go as base64 in the call.
+ * @param {string} op
+ * @param {Record<string, unknown>} args the other arguments
+ * @param {Uint8Array} bytes
+ * @returns {Promise<unknown>}
+ */
+export function invokeWithBytes(op, args, bytes) {
+  if (!hostBridgePresent()) return Promise.reject('host bridge unavailable: ' + op);
+  const bridge = globalThis[HOST_BRIDGE_PROPERTY];
+  if (typeof bridge.invokeWithBytes === 'function') return bridge.invokeWithBytes(op, args, bytes);
+  return bridge.invoke(op, { ...args, bytes: toBase64(bytes) });
 }

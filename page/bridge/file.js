@@ -1,6 +1,5 @@
 // File services of the host: only whole-file writes into folders the user chose.
-import { toBase64 } from './base64.js';
-import { invoke } from './core.js';
+import { invokeWithBytes } from './core.js';
 
 /**
  * Replaces the whole content of the file at `path` (created when missing).
@@ -10,5 +9,5 @@ import { invoke } from './core.js';
  */
 export async function writeFileBytes(path, bytes) {
   const view = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes ?? []);
-  await invoke('fs.writeFile', { path, bytes: toBase64(view) });
+  await invokeWithBytes('fs.writeFile', { path }, view);
 }

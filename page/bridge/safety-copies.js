@@ -1,8 +1,8 @@
 // The host's safety copies of the store. The page hands over a backup's bytes; the host
 // alone decides where they go (a folder of the program's own), keeps the newest 30 and
 // reads a copy back only by a name its list gave.
-import { fromBase64, toBase64 } from './base64.js';
-import { invoke } from './core.js';
+import { fromBase64 } from './base64.js';
+import { invoke, invokeWithBytes } from './core.js';
 
 /**
  * 'automatic': the daily copy, named like a backup, "kopia_YYYY-MM-DD_HH-MM-SS.json".
@@ -31,7 +31,7 @@ import { invoke } from './core.js';
  */
 export function writeSafetyCopy(bytes, kind = 'automatic', backupName = '') {
   return /** @type {Promise<SafetyCopy>} */ (
-    invoke('safetyCopies.write', { bytes: toBase64(bytes), kind, name: backupName })
+    invokeWithBytes('safetyCopies.write', { kind, name: backupName }, bytes)
   );
 }
 

@@ -88,6 +88,33 @@ describe('folder picker and file write', () => {
     assert.equal(readFileSync(join(chosen, 'stara.json'), 'utf8'), '{}');
   });
 
+  test("bytes posted to the host without the run's token or a call write nothing", async () => {
+    const target = join(chosen, 'obcy.json');
+    const answers = await inPage(
+      host,
+      async (target) => {
+        const post = (headers) =>
+          fetch('/__bridge/call', { method: 'POST', headers, body: new Uint8Array([1]) }).then(
+            async (response) => [response.status, await response.text()],
+          );
+        const call = { op: 'fs.writeFile', args: { path: target }, token: '0'.repeat(64) };
+        return [
+          await post({ 'X-Bridge-Call': encodeURIComponent(JSON.stringify(call)) }),
+          await post({}),
+        ];
+      },
+      target,
+    );
+    assert.deepEqual(
+      answers.map(([status, text]) => [status, text && JSON.parse(text)]),
+      [
+        [200, { ok: false, error: 'operation not permitted: fs.writeFile' }],
+        [403, ''],
+      ],
+    );
+    assert.deepEqual(readdirSync(chosen).sort(), ['kopia.bin', 'podfolder', 'stara.json']);
+  });
+
   test('sub-folders, other folders and detours out of the folder stay refused', async () => {
     for (const path of [
       join(chosen, 'podfolder', 'a.json'),

@@ -88,8 +88,19 @@ class Bridge : public ::testing::Test {
     return callText(message.dump(), source);
   }
   json callText(const std::string& text, const CallSource& source = kMain) {
+    return answerOf([&](BridgeDispatch::Reply reply) { dispatch.dispatch(text, source, reply); });
+  }
+  // A call whose bytes come beside its message.
+  json callWithBytes(const json& message, const std::string& bytes) {
+    return answerOf([&](BridgeDispatch::Reply reply) {
+      dispatch.dispatch(message.dump(), std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+                        kMain, reply);
+    });
+  }
+  template <class Send>
+  static json answerOf(Send send) {
     std::optional<std::string> replied;
-    dispatch.dispatch(text, source, [&](BridgeReply reply) {
+    send([&](BridgeReply reply) {
       ASSERT_FALSE(replied) << "answered twice";
       replied = reply.toJson();
     });
@@ -251,6 +262,30 @@ TEST_F(Bridge, SafetyCopiesTakeBytesAndAnswerWithWhatTheHostWrote) {
         << args;
   }
   EXPECT_EQ(services.safetyCopies.size(), 3u);
+}
+
+TEST_F(Bridge, BytesBesideTheCallAreItsBytesArgument) {
+  EXPECT_EQ(
+      callWithBytes(op("fs.writeFile", {{"path", "/x/kopia.json"}}), std::string("\0\xff", 2)),
+      success());
+  EXPECT_EQ(callWithBytes(
+                op("safetyCopies.write", {{"kind", "before-restore"}, {"name", "k.json"}}), "{}")
+                .at("value")
+                .at("size"),
+            2);
+  ASSERT_EQ(services.writes.size(), 1u);
+  EXPECT_EQ(services.writes[0].second, (std::vector<std::uint8_t>{0x00, 0xff}));
+  EXPECT_EQ(services.safetyCopies, std::vector<std::string>{"before-restore k.json {}"});
+
+  // The same checks as any call, and never two sets of bytes.
+  auto wrongToken = op("fs.writeFile", {{"path", "/x/a.json"}});
+  wrongToken["token"] = kToken.substr(1) + "0";
+  EXPECT_EQ(callWithBytes(wrongToken, "x"), failure("operation not permitted: fs.writeFile"));
+  EXPECT_EQ(callWithBytes(op("fs.writeFile", {{"path", "/x/a.json"}, {"bytes", "AA=="}}), "x"),
+            failure("invalid arguments for fs.writeFile"));
+  EXPECT_EQ(callWithBytes(op("fs.writeFile", "no object"), "x"),
+            failure("invalid arguments for fs.writeFile"));
+  EXPECT_EQ(services.writes.size(), 1u);
 }
 
 TEST_F(Bridge, SafetyCopiesAreListedAndReadByName) {
