@@ -268,23 +268,50 @@ const ROWS_AT_ONCE = 200;
 const FIRST_ROWS = 20;
 
 /**
- * The placement still to do: the rows in their order and how many stand in place.
- * @type {{ body: HTMLTableSectionElement, rows: Element[], placed: number } | null}
+ * The rows of one drawing: their specs in order, and each row once it has been made.
+ * Only the rows about to be placed are made, so a long list parses the markup of its
+ * first part at once and of the others as they follow.
+ * @typedef {{ body: HTMLTableSectionElement, specs: RowSpec[], rows: (Element | null)[] }} Drawing
+ */
+
+/**
+ * The placement still to do: a drawing and how many of its rows stand in place.
+ * @type {(Drawing & { placed: number }) | null}
  */
 let placing = null;
 
 /**
- * Puts rows[from, to) in order after rows[from - 1] (or at the top), moving only rows
- * that are not there yet.
- * @param {HTMLTableSectionElement} body
- * @param {Element[]} rows
+ * Makes the rows of rows[from, to) that are not made yet, with one parse for them all.
+ * @param {Drawing} drawing
  * @param {number} from
  * @param {number} to
  */
-function placeRows(body, rows, from, to) {
-  let cursor = from === 0 ? body.firstChild : rows[from - 1].nextSibling;
+function makeRows({ specs, rows }, from, to) {
+  const missing = [];
+  for (let i = from; i < to; i++) if (!rows[i]) missing.push(i);
+  if (!missing.length) return;
+  const template = document.createElement('template');
+  template.innerHTML = missing.map((i) => specs[i].html()).join('');
+  const made = [...template.content.children];
+  missing.forEach((i, k) => {
+    rows[i] = made[k];
+    if (!madeRows.has(specs[i].key)) madeRows.set(specs[i].key, made[k]);
+  });
+}
+
+/**
+ * Puts rows[from, to) in order after rows[from - 1] (or at the top), moving only rows
+ * that are not there yet.
+ * @param {Drawing} drawing
+ * @param {number} from
+ * @param {number} to
+ */
+function placeRows(drawing, from, to) {
+  makeRows(drawing, from, to);
+  const { body, rows } = drawing;
+  let cursor = from === 0 ? body.firstChild : /** @type {Element} */ (rows[from - 1]).nextSibling;
   for (let i = from; i < to; i++) {
-    const row = rows[i];
+    const row = /** @type {Element} */ (rows[i]);
     if (cursor === row) cursor = cursor.nextSibling;
     else body.insertBefore(row, cursor);
   }
@@ -307,7 +334,10 @@ function afterNextFrame(step) {
   setTimeout(once, 250);
 }
 
-/** Places the next part of the rows of `task`, unless a later drawing has replaced it. */
+/**
+ * Places the next part of the rows of `task`, unless a later drawing has replaced it.
+ * @param {Drawing & { placed: number }} task
+ */
 function placeMore(task) {
   if (placing !== task) return;
   const to = task.placed + ROWS_AT_ONCE;
@@ -315,7 +345,7 @@ function placeMore(task) {
     finishDrawing();
     return;
   }
-  placeRows(task.body, task.rows, task.placed, to);
+  placeRows(task, task.placed, to);
   task.placed = to;
   afterNextFrame(() => placeMore(task));
 }
@@ -326,10 +356,10 @@ function placeMore(task) {
  */
 function finishDrawing() {
   if (!placing) return;
-  const { body, rows, placed } = placing;
+  const task = placing;
   placing = null;
-  placeRows(body, rows, placed, rows.length);
-  restripe(body);
+  placeRows(task, task.placed, task.rows.length);
+  restripe(task.body);
 }
 
 /**
@@ -341,40 +371,33 @@ function finishDrawing() {
  */
 function drawRows(body, specs, unitCount) {
   placing = null; // a later drawing replaces any placement in progress
-  const rows = new Array(specs.length);
-  const fresh = [];
-  specs.forEach(({ key }, i) => {
+  /** @type {(Element | null)[]} */
+  const rows = specs.map(({ key }) => {
     const row = madeRows.get(key);
     madeRows.delete(key);
     // A row that someone moved elsewhere is not ours to take back.
-    if (row && (row.parentNode === body || row.parentNode === null)) rows[i] = row;
-    else fresh.push(i);
+    return row && (row.parentNode === body || row.parentNode === null) ? row : null;
   });
-  if (fresh.length) {
-    // One parse for all new rows.
-    const template = document.createElement('template');
-    template.innerHTML = fresh.map((i) => specs[i].html()).join('');
-    const made = [...template.content.children];
-    fresh.forEach((i, k) => (rows[i] = made[k]));
-  }
+  specs.forEach(({ key }, i) => {
+    const row = rows[i];
+    if (row && !madeRows.has(key)) madeRows.set(key, row);
+  });
 
   // Rows that go leave at once; rows kept stay where they are until placed.
-  /** @type {Set<Node>} */
+  /** @type {Set<Node | null>} */
   const kept = new Set(rows);
   for (const child of [...body.childNodes]) if (!kept.has(child)) child.remove();
+  const drawing = { body, specs, rows };
   const inParts = rows.length > ROWS_AT_ONCE;
   const first = inParts ? FIRST_ROWS : rows.length;
-  placeRows(body, rows, 0, first);
+  placeRows(drawing, 0, first);
   restripe(body, first);
   if (inParts) {
-    const task = { body, rows, placed: first };
+    const task = { ...drawing, placed: first };
     placing = task;
     afterNextFrame(() => placeMore(task));
   }
 
-  specs.forEach(({ key }, i) => {
-    if (!madeRows.has(key)) madeRows.set(key, rows[i]);
-  });
   const limit = Math.max(unitCount, specs.length);
   for (const key of madeRows.keys()) {
     if (madeRows.size <= limit) break;
