@@ -8,11 +8,12 @@
 // folder, so each backup asks again), timed in the page until the file is written. The
 // restore is the restore path on that backup's text, confirmation answered at once, from
 // the call until the page has loaded again; the page's own start-up after the reload is
-// given beside it.
+// given beside it. Each restore starts from a page that shows the whole register, with
+// every row of its list in place, as the user has it.
 import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeHome, startHost } from '../../tests/support/host.js';
+import { makeHome, reloadPage, startHost } from '../../tests/support/host.js';
 import { makeRecords } from './records.js';
 
 const RUNS = Number(process.argv[2]) || 5;
@@ -68,8 +69,26 @@ async function backupOnce(host, folder) {
   `);
 }
 
-/** One full restore of the store as it is, until the page has loaded again. */
-async function restoreOnce(host) {
+/**
+ * Waits until the page shows every unit of the store and has drawn a frame since, as a
+ * user finds it before a restore: a long list is put in place over several frames after
+ * the page has loaded.
+ */
+function settled(host, units) {
+  return host.eval(`
+    const body = document.getElementById('devicesTableBody');
+    await new Promise((resolve) => {
+      const check = () =>
+        body.rows.length >= ${units} ? requestAnimationFrame(() => resolve()) : setTimeout(check, 20);
+      check();
+    });
+    return true;
+  `);
+}
+
+/** One full restore of the store as it is, from a settled page until it has loaded again. */
+async function restoreOnce(host, units) {
+  await settled(host, units);
   await host.eval(`
     const { takeBackup } = await import('/backup/backup.js');
     window.__benchText = new TextDecoder().decode(takeBackup().bytes);
@@ -110,7 +129,8 @@ try {
     for (let run = 0; run < RUNS; run++) backups.push(await backupOnce(host, folder));
     for (const name of readdirSync(folder)) rmSync(join(folder, name));
     const restores = [];
-    for (let run = 0; run < RUNS; run++) restores.push(await restoreOnce(host));
+    await reloadPage(host); // the page as a user has it: the whole register in the list
+    for (let run = 0; run < RUNS; run++) restores.push(await restoreOnce(host, filled.units));
     rows.push({
       ...filled,
       backup: median(backups),
