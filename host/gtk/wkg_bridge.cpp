@@ -71,7 +71,12 @@ constexpr std::string_view kStartScript = R"js((() => {
     } catch (error) {
       return PromiseType.reject(error);
     }
-    return sent.then((response) => apply(responseText, response, [])).then(answerOf);
+    return sent
+      .then((response) => {
+        if (!response.ok) throw 'bytes refused by the host: ' + response.status;
+        return apply(responseText, response, []);
+      })
+      .then(answerOf);
   }
 
   Object.defineProperty(window, '@PROPERTY@', {

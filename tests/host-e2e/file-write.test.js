@@ -115,6 +115,20 @@ describe('folder picker and file write', () => {
     assert.deepEqual(readdirSync(chosen).sort(), ['kopia.bin', 'podfolder', 'stara.json']);
   });
 
+  test('bytes beyond any store the page can hold are refused unread', async () => {
+    const target = join(chosen, 'duzy.bin');
+    const answer = await inPage(
+      host,
+      async (target) => {
+        const { writeFileBytes } = await import('/bridge/file.js');
+        return writeFileBytes(target, new Uint8Array(64 * 1024 * 1024 + 1)).catch(String);
+      },
+      target,
+    );
+    assert.equal(answer, 'bytes refused by the host: 413');
+    assert.equal(readdirSync(chosen).includes('duzy.bin'), false);
+  });
+
   test('sub-folders, other folders and detours out of the folder stay refused', async () => {
     for (const path of [
       join(chosen, 'podfolder', 'a.json'),
