@@ -194,8 +194,12 @@ export function replaceStore(host, entries) {
 /** Loads the page again and waits until it has started on what the store holds now. */
 export async function reloadPage(host) {
   const ready = host.nextEvent('ready');
-  // Later, so that the eval's answer leaves the page before the page goes.
-  await host.inPage(() => {
+  await host.inPage(async () => {
+    // Not while the start-up's own call to the host (today's safety copy) is under way: a
+    // reload cuts its request off, and the page then says the copy failed.
+    const { keepDailySafetyCopy } = await import('/backup/safety-copies.js');
+    await keepDailySafetyCopy();
+    // Later, so that the eval's answer leaves the page before the page goes.
     setTimeout(() => location.reload());
   });
   await ready;
