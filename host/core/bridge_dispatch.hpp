@@ -44,10 +44,12 @@ class BridgeDispatch {
   BridgeContext context_;
 };
 
-// Where the page posts a call that carries bytes: the body holds the bytes, and this
-// header the call's message, percent-encoded.
+// Where the page posts a call that carries bytes, or answers with them: the body holds
+// the bytes, and this header the call's message, percent-encoded.
 inline constexpr std::string_view kBytesCallPath = "/__bridge/call";
 inline constexpr std::string_view kBytesCallHeader = "X-Bridge-Call";
+// The type of such a call's answer when it is bytes; any other answer is the reply text.
+inline constexpr const char* kBytesAnswerType = "application/octet-stream";
 
 // A fresh random token (hex, 256 bits) from the system's CSPRNG. Throws when the
 // system cannot give one: the bridge must not run with a guessable token.

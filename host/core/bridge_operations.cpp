@@ -204,7 +204,7 @@ void listSafetyCopies(const BridgeContext& context, NoArgs, BridgeAnswer answer)
   });
 }
 
-// safetyCopies.read: {"name"} as the list gave it; answers the bytes in base64
+// safetyCopies.read: {"name"} as the list gave it; answers the bytes (base64 in a message)
 struct ReadSafetyCopyArgs {
   std::string name;
 };
@@ -218,8 +218,9 @@ Parsed<ReadSafetyCopyArgs> parseReadSafetyCopy(const json& args) {
 void readSafetyCopy(const BridgeContext& context, ReadSafetyCopyArgs args, BridgeAnswer answer) {
   context.services.files.readSafetyCopy(
       std::move(args.name), [answer](OrError<std::vector<std::uint8_t>> result) {
-        answer(replyOf(std::move(result),
-                       [](const std::vector<std::uint8_t>& bytes) { return encodeBase64(bytes); }));
+        answer(replyOf(std::move(result), [](std::vector<std::uint8_t>& bytes) {
+          return json::binary(std::move(bytes));
+        }));
       });
 }
 
@@ -244,7 +245,9 @@ BridgeReply BridgeReply::failure(std::string error) {
 }
 
 std::string BridgeReply::toJson() const {
-  json out = ok ? json{{"ok", true}, {"value", value}} : json{{"ok", false}, {"error", error}};
+  // A message carries text only: bytes go as base64.
+  const json text = value.is_binary() ? json(encodeBase64(value.get_binary())) : value;
+  json out = ok ? json{{"ok", true}, {"value", text}} : json{{"ok", false}, {"error", error}};
   // Paths and messages may hold bytes that are not UTF-8; replace them, never throw.
   return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }

@@ -12,7 +12,8 @@
 namespace vendrilo {
 
 // The answer to one bridge call: a value that fulfils the page's promise, or an error
-// text that rejects it.
+// text that rejects it. A value of bytes (a binary value) goes back as they are where
+// the call came with bytes beside it, as base64 text in a message.
 struct BridgeReply {
   bool ok = true;
   nlohmann::json value;
@@ -20,7 +21,7 @@ struct BridgeReply {
 
   static BridgeReply success(nlohmann::json value = nullptr);
   static BridgeReply failure(std::string error);
-  // {"ok":true,"value":...} or {"ok":false,"error":"..."}
+  // {"ok":true,"value":...} or {"ok":false,"error":"..."}; bytes as base64 text
   [[nodiscard]] std::string toJson() const;
 };
 

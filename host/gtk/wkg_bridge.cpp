@@ -59,9 +59,12 @@ constexpr std::string_view kStartScript = R"js((() => {
   }
 
   // A file's bytes go as the body of a request to the host's own address, not through a
-  // script message, which can carry text only.
+  // script message, which can carry text only; bytes the host answers come back so too.
   const request = window.fetch;
   const responseText = Response.prototype.text;
+  const responseBytes = Response.prototype.arrayBuffer;
+  const headerOf = Headers.prototype.get;
+  const Bytes = Uint8Array;
   const encode = encodeURIComponent;
   function invokeWithBytes(op, args, bytes) {
     let sent;
@@ -71,12 +74,14 @@ constexpr std::string_view kStartScript = R"js((() => {
     } catch (error) {
       return PromiseType.reject(error);
     }
-    return sent
-      .then((response) => {
-        if (!response.ok) throw 'bytes refused by the host: ' + response.status;
-        return apply(responseText, response, []);
-      })
-      .then(answerOf);
+    return sent.then((response) => {
+      if (!response.ok) throw 'bytes refused by the host: ' + response.status;
+      // An answer of bytes comes as they are; any other answer as the reply text.
+      if (apply(headerOf, response.headers, ['Content-Type']) === '@BYTES_TYPE@') {
+        return apply(responseBytes, response, []).then((buffer) => new Bytes(buffer));
+      }
+      return apply(responseText, response, []).then(answerOf);
+    });
   }
 
   Object.defineProperty(window, '@PROPERTY@', {
@@ -140,6 +145,7 @@ std::string bridgeStartScript(std::string_view token) {
   replaceAll(script, "@PROPERTY@", kBridgeProperty);
   replaceAll(script, "@CALL_PATH@", kBytesCallPath);
   replaceAll(script, "@CALL_HEADER@", kBytesCallHeader);
+  replaceAll(script, "@BYTES_TYPE@", kBytesAnswerType);
   const std::string separator(1, static_cast<char>(std::filesystem::path::preferred_separator));
   replaceAll(script, "@PATH_SEPARATOR@", nlohmann::json(separator).dump());
   return script;
@@ -238,6 +244,11 @@ void answerBytesCall(WebKitURISchemeRequest* request) {
   bridge->dispatch(
       message, std::move(bytes),
       [request = GObjectPtr<WebKitURISchemeRequest>::retain(request)](BridgeReply result) {
+        if (result.ok && result.value.is_binary()) {
+          const auto& answer = result.value.get_binary();
+          const auto body = GBytesPtr::adopt(g_bytes_new(answer.data(), answer.size()));
+          return finishSchemeRequest(request.get(), body.get(), 200, "OK", kBytesAnswerType);
+        }
         const std::string text = result.toJson();
         const auto body = GBytesPtr::adopt(g_bytes_new(text.data(), text.size()));
         finishSchemeRequest(request.get(), body.get(), 200, "OK", "application/json");

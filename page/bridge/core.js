@@ -1,6 +1,6 @@
 // The page's side of the host bridge: the host installs an object under this name on the
 // global object before the page's scripts run; outside the host there is none.
-import { toBase64 } from './base64.js';
+import { fromBase64, toBase64 } from './base64.js';
 
 export const HOST_BRIDGE_PROPERTY = '__vendriloHost';
 
@@ -44,4 +44,20 @@ export function invokeWithBytes(op, args, bytes) {
   const bridge = globalThis[HOST_BRIDGE_PROPERTY];
   if (typeof bridge.invokeWithBytes === 'function') return bridge.invokeWithBytes(op, args, bytes);
   return bridge.invoke(op, { ...args, bytes: toBase64(bytes) });
+}
+
+/**
+ * Calls a host operation that answers with a file's bytes. The host's bridge brings them
+ * as they are where it can; otherwise they come as base64 in the answer.
+ * @param {string} op
+ * @param {Record<string, unknown>} args
+ * @returns {Promise<Uint8Array>}
+ */
+export async function invokeForBytes(op, args) {
+  if (!hostBridgePresent()) throw 'host bridge unavailable: ' + op;
+  const bridge = globalThis[HOST_BRIDGE_PROPERTY];
+  if (typeof bridge.invokeWithBytes === 'function') {
+    return bridge.invokeWithBytes(op, args, new Uint8Array(0));
+  }
+  return fromBase64(/** @type {string} */ (await bridge.invoke(op, args)));
 }

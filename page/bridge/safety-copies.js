@@ -1,8 +1,7 @@
 // The host's safety copies of the store. The page hands over a backup's bytes; the host
 // alone decides where they go (a folder of the program's own), keeps the newest 30 and
 // reads a copy back only by a name its list gave.
-import { fromBase64 } from './base64.js';
-import { invoke, invokeWithBytes } from './core.js';
+import { invoke, invokeForBytes, invokeWithBytes } from './core.js';
 
 /**
  * 'automatic': the daily copy, named like a backup, "kopia_YYYY-MM-DD_HH-MM-SS.json".
@@ -50,7 +49,7 @@ export function listSafetyCopies() {
  *   other name
  */
 export async function readSafetyCopyBytes(name) {
-  return fromBase64(/** @type {string} */ (await invoke('safetyCopies.read', { name })));
+  return invokeForBytes('safetyCopies.read', { name });
 }
 
 /**

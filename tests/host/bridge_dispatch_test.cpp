@@ -277,6 +277,15 @@ TEST_F(Bridge, BytesBesideTheCallAreItsBytesArgument) {
   EXPECT_EQ(services.writes[0].second, (std::vector<std::uint8_t>{0x00, 0xff}));
   EXPECT_EQ(services.safetyCopies, std::vector<std::string>{"before-restore k.json {}"});
 
+  // Bytes answered go back as they are; only a message's reply text turns them to base64.
+  std::optional<BridgeReply> read;
+  dispatch.dispatch(op("safetyCopies.read", {{"name", "kopia_2026-03-07_09-05-03.json"}}).dump(),
+                    {}, kMain, [&](BridgeReply reply) { read = std::move(reply); });
+  ASSERT_TRUE(read && read->value.is_binary());
+  EXPECT_EQ(std::vector<std::uint8_t>(read->value.get_binary()),
+            (std::vector<std::uint8_t>{'{', '}', 0xc5, 0x82}));
+  EXPECT_EQ(json::parse(read->toJson()), success("e33Fgg=="));
+
   // The same checks as any call, and never two sets of bytes.
   auto wrongToken = op("fs.writeFile", {{"path", "/x/a.json"}});
   wrongToken["token"] = kToken.substr(1) + "0";
