@@ -35,14 +35,13 @@ void answerPageRequest(WebKitURISchemeRequest* request, gpointer data) {
   const std::string prefix = config.origin + "/";
   // The scheme answers for the app's own host only.
   const bool atOrigin = uri.compare(0, prefix.size(), prefix) == 0;
+  const std::string_view path = webkit_uri_scheme_request_get_path(request);
   const char* method = webkit_uri_scheme_request_get_http_method(request);
-  if (atOrigin && method && std::string_view(method) == "POST" &&
-      webkit_uri_scheme_request_get_path(request) == kBytesCallPath) {
+  if (atOrigin && method && std::string_view(method) == "POST" && path == kBytesCallPath) {
     return answerBytesCall(request);
   }
-  const PageFileAnswer answer =
-      atOrigin ? config.pageFiles.lookup(webkit_uri_scheme_request_get_path(request))
-               : PageFileAnswer{PageFileError{404, "not the app origin"}};
+  const PageFileAnswer answer = atOrigin ? config.pageFiles.lookup(path)
+                                         : PageFileAnswer{PageFileError{404, "not the app origin"}};
 
   if (const auto* file = std::get_if<PageFile>(&answer)) {
     const auto body = GBytesPtr::adopt(g_bytes_new(file->bytes.data(), file->bytes.size()));

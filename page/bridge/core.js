@@ -26,9 +26,17 @@ export function hostPathSeparator() {
  * @param {Record<string, unknown>} [args]
  * @returns {Promise<unknown>}
  */
-export function invoke(op, args = {}) {
-  if (!hostBridgePresent()) return Promise.reject('host bridge unavailable: ' + op);
-  return globalThis[HOST_BRIDGE_PROPERTY].invoke(op, args);
+export async function invoke(op, args = {}) {
+  return bridgeFor(op).invoke(op, args);
+}
+
+/**
+ * The host's bridge object; outside the host the call of `op` is refused.
+ * @param {string} op
+ */
+function bridgeFor(op) {
+  if (!hostBridgePresent()) throw 'host bridge unavailable: ' + op;
+  return globalThis[HOST_BRIDGE_PROPERTY];
 }
 
 /**
@@ -39,9 +47,8 @@ export function invoke(op, args = {}) {
  * @param {Uint8Array} bytes
  * @returns {Promise<unknown>}
  */
-export function invokeWithBytes(op, args, bytes) {
-  if (!hostBridgePresent()) return Promise.reject('host bridge unavailable: ' + op);
-  const bridge = globalThis[HOST_BRIDGE_PROPERTY];
+export async function invokeWithBytes(op, args, bytes) {
+  const bridge = bridgeFor(op);
   if (typeof bridge.invokeWithBytes === 'function') return bridge.invokeWithBytes(op, args, bytes);
   return bridge.invoke(op, { ...args, bytes: toBase64(bytes) });
 }
@@ -54,8 +61,7 @@ export function invokeWithBytes(op, args, bytes) {
  * @returns {Promise<Uint8Array>}
  */
 export async function invokeForBytes(op, args) {
-  if (!hostBridgePresent()) throw 'host bridge unavailable: ' + op;
-  const bridge = globalThis[HOST_BRIDGE_PROPERTY];
+  const bridge = bridgeFor(op);
   if (typeof bridge.invokeWithBytes === 'function') {
     return bridge.invokeWithBytes(op, args, new Uint8Array(0));
   }

@@ -48,7 +48,7 @@ export function listSafetyCopies() {
  * @returns {Promise<Uint8Array>} rejects with "unknown safety copy: <name>" for any
  *   other name
  */
-export async function readSafetyCopyBytes(name) {
+export function readSafetyCopyBytes(name) {
   return invokeForBytes('safetyCopies.read', { name });
 }
 
