@@ -1,7 +1,9 @@
 #include "wkg_web_view.hpp"
 
 #include <iostream>
+#include <string>
 #include <utility>
+#include <variant>
 
 #include "identity.hpp"
 #include "navigation.hpp"
@@ -43,6 +45,15 @@ bool isZoomKey(guint key) {
 // queue there, after those writes.
 constexpr const char* kFlushStorage = "try { await indexedDB.databases(); } catch {}";
 
+// Every name of the page's font stack comes to fontconfig's sans-serif face on this
+// engine, yet the engine looks each name up again for every text size it lays out: about
+// 100 ms of the start. Naming that face spares the lookups and changes no glyph
+// (tests/host-e2e/interface-font.test.js).
+constexpr const char* kInterfaceFont = ":root { --interface-font: sans-serif; }";
+
+// The allow list of what is added to the page: its own addresses only.
+std::string pagesOf(const AppConfig& app) { return app.origin + "/*"; }
+
 // Ctrl with plus, minus or zero zooms in most web views; the page has a fixed size.
 gboolean swallowZoomKeys(GtkWidget*, GdkEventKey* event, gpointer) {
   return (event->state & GDK_CONTROL_MASK) && isZoomKey(event->keyval);
@@ -74,6 +85,13 @@ WkgWebView::WkgWebView(const AppConfig& app, WindowConfig window, WebKitWebConte
       FALSE, nullptr));
   const auto content =
       GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  const std::string pages = pagesOf(app_);
+  const gchar* allowList[] = {pages.c_str(), nullptr};
+  const auto interfaceFont =
+      GRefPtr<WebKitUserStyleSheet, webkit_user_style_sheet_ref, webkit_user_style_sheet_unref>::
+          adopt(webkit_user_style_sheet_new(kInterfaceFont, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                            WEBKIT_USER_STYLE_LEVEL_USER, allowList, nullptr));
+  webkit_user_content_manager_add_style_sheet(content.get(), interfaceFont.get());
   view_ =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
                                    settings.get(), "user-content-manager", content.get(), nullptr));
@@ -108,7 +126,7 @@ WkgWebView::~WkgWebView() {
 }
 
 void WkgWebView::addStartScript(const std::string& source) {
-  const std::string pages = app_.origin + "/*";
+  const std::string pages = pagesOf(app_);
   const gchar* allowList[] = {pages.c_str(), nullptr};
   const auto script =
       GRefPtr<WebKitUserScript, webkit_user_script_ref, webkit_user_script_unref>::adopt(
@@ -151,7 +169,18 @@ void WkgWebView::showAndLoad() {
   gtk_widget_show_all(gtkWindow_);
   gtk_widget_grab_focus(GTK_WIDGET(view_));
   gtk_window_present(GTK_WINDOW(gtkWindow_));
-  webkit_web_view_load_uri(view_, app_.urlOf(window_).c_str());
+  const std::string url = app_.urlOf(window_);
+  // The first document goes to the engine with its address straight from the page files,
+  // which spares a round trip through the scheme at start; what it loads, and a reload,
+  // come through the scheme.
+  const PageFileAnswer answer = app_.pageFiles.lookup(window_.contentPath);
+  const auto* file = std::get_if<PageFile>(&answer);
+  if (!file || file->mimeType != "text/html") {
+    webkit_web_view_load_uri(view_, url.c_str());
+    return;
+  }
+  const auto bytes = GBytesPtr::adopt(g_bytes_new(file->bytes.data(), file->bytes.size()));
+  webkit_web_view_load_bytes(view_, bytes.get(), "text/html", "UTF-8", url.c_str());
 }
 
 gboolean WkgWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
