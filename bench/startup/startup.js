@@ -91,8 +91,9 @@ async function measure(program, home, display) {
   const timeMs = performance.now() - started;
   let pageMs = null;
   if (program === PROGRAMS.host) {
-    // The page's own share: from its navigation to its load event.
-    const script = "return performance.getEntriesByType('navigation')[0].loadEventEnd;";
+    // The page's own share: from its navigation to its load event. The first document is
+    // handed over, not fetched, so it has no navigation entry; the older timing has both.
+    const script = 'const t = performance.timing; return t.loadEventEnd - t.navigationStart;';
     child.stdin.write(JSON.stringify({ id: 1, cmd: 'eval', script }) + '\n');
     pageMs = (await nextLine((line) => line.id === 1)).value;
   }
