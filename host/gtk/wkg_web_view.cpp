@@ -48,7 +48,7 @@ constexpr const char* kFlushStorage = "try { await indexedDB.databases(); } catc
 // Every name of the page's font stack comes to fontconfig's sans-serif face on this
 // engine, yet the engine looks each name up again for every text size it lays out: about
 // 100 ms of the start. Naming that face spares the lookups and changes no glyph
-// (tests/host-e2e/interface-font.test.js).
+// (tests/host-e2e/start-document.test.js).
 constexpr const char* kInterfaceFont = ":root { --interface-font: sans-serif; }";
 
 // The allow list of what is added to the page: its own addresses only.

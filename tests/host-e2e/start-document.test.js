@@ -4,18 +4,12 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { reloadPage, startHost } from '../support/host.js';
-import { startXvfb } from '../support/xvfb.js';
 
-let xvfb;
 let host;
 before(async () => {
-  xvfb = await startXvfb();
-  host = await startHost({ display: xvfb.display });
+  host = await startHost();
 });
-after(async () => {
-  await host?.close();
-  await xvfb?.stop();
-});
+after(() => host?.close());
 
 test('the first document and a reload through the scheme share one origin and one store', async () => {
   const where = `return {
