@@ -8,6 +8,7 @@
 #include "identity.hpp"
 #include "navigation.hpp"
 #include "window_icon.hpp"
+#include "wkg_engine_style.hpp"
 #include "wkg_glib_ptr.hpp"
 #include "wkg_print.hpp"
 
@@ -45,12 +46,6 @@ bool isZoomKey(guint key) {
 // queue there, after those writes.
 constexpr const char* kFlushStorage = "try { await indexedDB.databases(); } catch {}";
 
-// Every name of the page's font stack comes to fontconfig's sans-serif face on this
-// engine, yet the engine looks each name up again for every text size it lays out: about
-// 100 ms of the start. Naming that face spares the lookups and changes no glyph
-// (tests/host-e2e/start-document.test.js).
-constexpr const char* kInterfaceFont = ":root { --interface-font: sans-serif; }";
-
 // The allow list of what is added to the page: its own addresses only.
 std::string pagesOf(const AppConfig& app) { return app.origin + "/*"; }
 
@@ -87,11 +82,11 @@ WkgWebView::WkgWebView(const AppConfig& app, WindowConfig window, WebKitWebConte
       GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   const std::string pages = pagesOf(app_);
   const gchar* allowList[] = {pages.c_str(), nullptr};
-  const auto interfaceFont =
+  const auto engineStyle =
       GRefPtr<WebKitUserStyleSheet, webkit_user_style_sheet_ref, webkit_user_style_sheet_unref>::
-          adopt(webkit_user_style_sheet_new(kInterfaceFont, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+          adopt(webkit_user_style_sheet_new(kEngineStyle, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                             WEBKIT_USER_STYLE_LEVEL_USER, allowList, nullptr));
-  webkit_user_content_manager_add_style_sheet(content.get(), interfaceFont.get());
+  webkit_user_content_manager_add_style_sheet(content.get(), engineStyle.get());
   view_ =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
                                    settings.get(), "user-content-manager", content.get(), nullptr));
