@@ -18,7 +18,8 @@ export const CASES = {
 /**
  * Runs in the page: prepares a case untimed and lets the page settle, then
  * performs its user action. Resolves to the handler's time, the time until the
- * next frame was painted, and the time until every row was in place.
+ * next frame was painted, the time until every row was in place, and the wall-clock
+ * time (ms since 1970) the action began, for a driver that watches the window draw.
  */
 export async function runCase({ name, run }) {
   const filter = document.getElementById('statusFilter');
@@ -103,7 +104,8 @@ export async function runCase({ name, run }) {
   act();
   const handled = performance.now();
   const total = (await painted) - start;
-  return { script: handled - start, total, whole: Math.max(total, (await rowsPlaced()) - start) };
+  const whole = Math.max(total, (await rowsPlaced()) - start);
+  return { script: handled - start, total, whole, at: performance.timeOrigin + start };
 }
 
 /** Runs in the page: the rows of the list once every one is in place. */

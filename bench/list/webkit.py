@@ -1,12 +1,19 @@
 #!/usr/bin/python3
 """Device list benchmark in WebKitGTK, the engine the program itself runs on.
 
-The same cases and timing as run.js (bench/list/cases.js runs in the page),
-in a plain WebKitGTK window of 1200 x 900. Not a test; needs an X display:
+The same cases as run.js (bench/list/cases.js runs in the page), in a WebKitGTK
+window of 1200 x 900 set up as the host sets up its web view: drawing without
+the GPU and with the backend's user style sheet (host/gtk/wkg_engine_style.css).
+Not a test; needs an X display:
 
     xvfb-run -a /usr/bin/python3 bench/list/webkit.py [runs] [sizes, e.g. 500,2000]
 
-Debian's python3-gi and gir1.2-webkit2-4.1 provide the bindings.
+Debian's python3-gi, python3-gi-cairo and gir1.2-webkit2-4.1 provide the bindings.
+
+Drawing without the GPU, this engine may deliver a message posted from a frame's
+callback only after later frames, so the time to the painted frame is taken
+where the user sees it: the window's first draw after the action, in this
+process, on the same wall clock as the page's.
 """
 import functools
 import http.server
@@ -17,6 +24,7 @@ import statistics
 import subprocess
 import sys
 import threading
+import time
 
 import gi
 
@@ -28,6 +36,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
 RUNS = int(sys.argv[1]) if len(sys.argv) > 1 else 15
 SIZES = [int(s) for s in sys.argv[2].split(',')] if len(sys.argv) > 2 else [500, 2000, 5000]
 WARMUP = 3
+ENGINE_STYLE = os.path.join(ROOT, 'host', 'gtk', 'wkg_engine_style.css')
 
 
 def make_store(size):
@@ -66,12 +75,20 @@ class Measurement:
         content.add_script(WebKit2.UserScript.new(
             seed, WebKit2.UserContentInjectedFrames.TOP_FRAME,
             WebKit2.UserScriptInjectionTime.START, None, None))
+        with open(ENGINE_STYLE, encoding='utf-8') as sheet:
+            content.add_style_sheet(WebKit2.UserStyleSheet.new(
+                sheet.read(), WebKit2.UserContentInjectedFrames.TOP_FRAME,
+                WebKit2.UserStyleLevel.USER, None, None))
+        settings = WebKit2.Settings(
+            hardware_acceleration_policy=WebKit2.HardwareAccelerationPolicy.NEVER)
         self.view = WebKit2.WebView(web_context=WebKit2.WebContext.new_ephemeral(),
-                                    user_content_manager=content)
+                                    user_content_manager=content, settings=settings)
         self.window = Gtk.Window()
         self.window.set_default_size(1200, 900)
         self.window.add(self.view)
         self.window.show_all()
+        self.draws = []  # wall-clock ms of the window's draws since the last answer
+        self.window.connect_after('draw', self.drawn)
         self.steps = self.plan()
         self.view.connect('load-changed', self.loaded)
         self.view.load_uri(f'{url}/page/index.html')
@@ -88,6 +105,10 @@ class Measurement:
                 body = ("const { runCase } = await import('/bench/list/cases.js');"
                         f" return JSON.stringify(await runCase({args}));")
                 yield body, (name, run)
+
+    def drawn(self, window, cairo_context):
+        self.draws.append(time.time() * 1000)
+        return False
 
     def loaded(self, view, event):
         if event == WebKit2.LoadEvent.FINISHED:
@@ -109,8 +130,15 @@ class Measurement:
                 raise SystemExit(f'expected {self.size} rows, page shows {value.to_int32()}')
         else:
             name, run = self.current
+            sample = json.loads(value.to_string())
+            drawn = next((at for at in self.draws if at > sample['at']), None)
+            if drawn is None:
+                raise SystemExit(f'{name}: the window did not draw after the action')
+            sample['total'] = drawn - sample['at']
+            sample['whole'] = max(sample['whole'], sample['total'])
             if run >= WARMUP:
-                self.results.setdefault(name, []).append(json.loads(value.to_string()))
+                self.results.setdefault(name, []).append(sample)
+        self.draws.clear()
         self.next_step()
 
 
@@ -130,7 +158,7 @@ def main():
     print(f'WebKitGTK {WebKit2.get_major_version()}.{WebKit2.get_minor_version()}.'
           f'{WebKit2.get_micro_version()}; load average (1, 5, 15 min) before: {load_before};'
           f' after: {load_after}')
-    for kind, title in (('script', 'Handler alone'), ('total', 'Until the next frame is painted'),
+    for kind, title in (('script', 'Handler alone'), ('total', 'Until the window draws it'),
                         ('whole', 'Until every row is in place (a long list is placed over a few'
                                   ' frames)')):
         print(f'\n{title}: median ms of {RUNS} runs (ms per 1,000 units in brackets)')
