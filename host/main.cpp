@@ -3,8 +3,8 @@
 #include <iostream>
 
 #include "page_files.hpp"
+#include "program_services.hpp"
 #include "service.hpp"
-#include "services.hpp"
 #include "startup.hpp"
 #ifdef _WIN32
 #include "wv2_backend.hpp"
@@ -16,7 +16,7 @@ using ProgramBackend = vendrilo::WkgBackend;
 
 int main() {
   vendrilo::ServiceRegistry services;
-  vendrilo::registerServices(services);
+  vendrilo::registerProgramServices(services);
   ProgramBackend backend;
   return vendrilo::runHost(services, backend,
                            vendrilo::PageFileTable(vendrilo::embeddedPageFiles()), std::cerr);

@@ -28,22 +28,23 @@ const std::string* textMember(const json& object, const char* name) {
 }  // namespace
 
 BridgeDispatch::BridgeDispatch(PermissionSet permissions, std::string token,
-                               WritePermission& writePermission, HostServices services)
+                               WritePermission& writePermission, BridgePorts ports)
     : permissions_(std::move(permissions)),
       token_(std::move(token)),
-      context_{writePermission, services} {}
+      context_{writePermission, ports} {}
 
-void BridgeDispatch::dispatch(std::string_view message, const CallSource& source, Reply reply) {
+void BridgeDispatch::dispatch(std::string_view message, const CallSource& source,
+                              BridgeReplyCallback reply) {
   run(message, std::nullopt, source, std::move(reply));
 }
 
 void BridgeDispatch::dispatch(std::string_view message, std::vector<std::uint8_t> bytes,
-                              const CallSource& source, Reply reply) {
+                              const CallSource& source, BridgeReplyCallback reply) {
   run(message, std::move(bytes), source, std::move(reply));
 }
 
 void BridgeDispatch::run(std::string_view message, std::optional<std::vector<std::uint8_t>> bytes,
-                         const CallSource& source, Reply reply) {
+                         const CallSource& source, BridgeReplyCallback reply) {
   json call = json::parse(replaceLoneSurrogateEscapes(message), nullptr, false);
   if (call.is_discarded() || !call.is_object()) {
     return reply(BridgeReply::failure("invalid bridge call"));

@@ -9,7 +9,7 @@
 
 #include "bridge_names.hpp"
 #include "bridge_operations.hpp"
-#include "host_services.hpp"
+#include "bridge_ports.hpp"
 #include "permissions.hpp"
 #include "write_permission.hpp"
 
@@ -29,18 +29,16 @@ namespace vendrilo {
 // spare a large file the base64 text and the trip through a script message.
 class BridgeDispatch {
  public:
-  using Reply = BridgeAnswer;
-
   BridgeDispatch(PermissionSet permissions, std::string token, WritePermission& writePermission,
-                 HostServices services);
+                 BridgePorts ports);
 
-  void dispatch(std::string_view message, const CallSource& source, Reply reply);
+  void dispatch(std::string_view message, const CallSource& source, BridgeReplyCallback reply);
   void dispatch(std::string_view message, std::vector<std::uint8_t> bytes, const CallSource& source,
-                Reply reply);
+                BridgeReplyCallback reply);
 
  private:
   void run(std::string_view message, std::optional<std::vector<std::uint8_t>> bytes,
-           const CallSource& source, Reply reply);
+           const CallSource& source, BridgeReplyCallback reply);
 
   PermissionSet permissions_;
   std::string token_;

@@ -61,14 +61,14 @@ std::optional<std::vector<std::uint8_t>> bytesMember(const json& object, const c
 template <auto Parse, auto Handle>
 constexpr BridgeOperation operation(std::string_view name) {
   return {name, [](std::string_view op, const BridgeContext& context, const json& args,
-                   BridgeAnswer answer) {
+                   BridgeReplyCallback reply) {
             auto parsed = Parse(args);
             if (auto* rejection = std::get_if<Rejection>(&parsed)) {
-              return answer(BridgeReply::failure(rejection->text.empty()
-                                                     ? "invalid arguments for " + std::string(op)
-                                                     : std::move(rejection->text)));
+              return reply(BridgeReply::failure(rejection->text.empty()
+                                                    ? "invalid arguments for " + std::string(op)
+                                                    : std::move(rejection->text)));
             }
-            Handle(context, std::move(std::get<0>(parsed)), std::move(answer));
+            Handle(context, std::move(std::get<0>(parsed)), std::move(reply));
           }};
 }
 
@@ -83,14 +83,13 @@ Parsed<TextArgs> parseText(const json& args) {
   return TextArgs{std::move(*text)};
 }
 
-void showMessage(const BridgeContext& context, TextArgs args, BridgeAnswer answer) {
-  context.services.dialogs.message(std::move(args.text),
-                                   [answer] { answer(BridgeReply::success()); });
+void showMessage(const BridgeContext& context, TextArgs args, BridgeReplyCallback reply) {
+  context.ports.dialogs.message(std::move(args.text), [reply] { reply(BridgeReply::success()); });
 }
 
-void askConfirmation(const BridgeContext& context, TextArgs args, BridgeAnswer answer) {
-  context.services.dialogs.confirm(std::move(args.text),
-                                   [answer](bool yes) { answer(BridgeReply::success(yes)); });
+void askConfirmation(const BridgeContext& context, TextArgs args, BridgeReplyCallback reply) {
+  context.ports.dialogs.confirm(std::move(args.text),
+                                [reply](bool yes) { reply(BridgeReply::success(yes)); });
 }
 
 // dialog.pickFolder: {"directory", "multiple", "title"}
@@ -104,16 +103,17 @@ Parsed<PickFolderOptions> parsePickFolder(const json& args) {
   return PickFolderOptions{*multiple, std::move(*title)};
 }
 
-void pickFolder(const BridgeContext& context, PickFolderOptions options, BridgeAnswer answer) {
+void pickFolder(const BridgeContext& context, PickFolderOptions options,
+                BridgeReplyCallback reply) {
   const bool wantsList = options.multiple;
   auto& permission = context.writePermission;
-  context.services.dialogs.pickFolder(
-      std::move(options), [answer, &permission, wantsList](std::vector<std::string> chosen) {
-        if (chosen.empty()) return answer(BridgeReply::success(nullptr));
+  context.ports.dialogs.pickFolder(
+      std::move(options), [reply, &permission, wantsList](std::vector<std::string> chosen) {
+        if (chosen.empty()) return reply(BridgeReply::success(nullptr));
         if (!wantsList) chosen.resize(1);
         // Writable before the page learns the path.
         for (const auto& folder : chosen) permission.addFolder(folder);
-        answer(BridgeReply::success(wantsList ? json(chosen) : json(chosen.front())));
+        reply(BridgeReply::success(wantsList ? json(chosen) : json(chosen.front())));
       });
 }
 
@@ -131,11 +131,10 @@ Parsed<WriteFileArgs> parseWriteFile(const json& args) {
   return WriteFileArgs{std::move(*path), std::move(*bytes)};
 }
 
-void writeFile(const BridgeContext& context, WriteFileArgs args, BridgeAnswer answer) {
-  context.services.files.writeFile(
-      std::move(args.path), std::move(args.bytes), [answer](FileWriteResult result) {
-        answer(result.ok() ? BridgeReply::success()
-                           : BridgeReply::failure(std::move(result.error)));
+void writeFile(const BridgeContext& context, WriteFileArgs args, BridgeReplyCallback reply) {
+  context.ports.files.writeFile(
+      std::move(args.path), std::move(args.bytes), [reply](FileWriteResult result) {
+        reply(result.ok() ? BridgeReply::success() : BridgeReply::failure(std::move(result.error)));
       });
 }
 
@@ -181,12 +180,12 @@ Parsed<WriteSafetyCopyArgs> parseWriteSafetyCopy(const json& args) {
   return Rejection{"unknown safety copy kind: " + *kind};
 }
 
-void writeSafetyCopy(const BridgeContext& context, WriteSafetyCopyArgs args, BridgeAnswer answer) {
-  context.services.files.writeSafetyCopy(std::move(args.bytes), args.kind,
-                                         std::move(args.backupName),
-                                         [answer](OrError<SafetyCopyInfo> result) {
-                                           answer(replyOf(std::move(result), safetyCopyJson));
-                                         });
+void writeSafetyCopy(const BridgeContext& context, WriteSafetyCopyArgs args,
+                     BridgeReplyCallback reply) {
+  context.ports.files.writeSafetyCopy(std::move(args.bytes), args.kind, std::move(args.backupName),
+                                      [reply](OrError<SafetyCopyInfo> result) {
+                                        reply(replyOf(std::move(result), safetyCopyJson));
+                                      });
 }
 
 // safetyCopies.list: no arguments
@@ -194,9 +193,9 @@ struct NoArgs {};
 
 Parsed<NoArgs> parseNoArgs(const json&) { return NoArgs{}; }
 
-void listSafetyCopies(const BridgeContext& context, NoArgs, BridgeAnswer answer) {
-  context.services.files.listSafetyCopies([answer](OrError<std::vector<SafetyCopyInfo>> result) {
-    answer(replyOf(std::move(result), [](const std::vector<SafetyCopyInfo>& copies) {
+void listSafetyCopies(const BridgeContext& context, NoArgs, BridgeReplyCallback reply) {
+  context.ports.files.listSafetyCopies([reply](OrError<std::vector<SafetyCopyInfo>> result) {
+    reply(replyOf(std::move(result), [](const std::vector<SafetyCopyInfo>& copies) {
       json list = json::array();
       for (const auto& copy : copies) list.push_back(safetyCopyJson(copy));
       return list;
@@ -215,10 +214,11 @@ Parsed<ReadSafetyCopyArgs> parseReadSafetyCopy(const json& args) {
   return ReadSafetyCopyArgs{std::move(*name)};
 }
 
-void readSafetyCopy(const BridgeContext& context, ReadSafetyCopyArgs args, BridgeAnswer answer) {
-  context.services.files.readSafetyCopy(
-      std::move(args.name), [answer](OrError<std::vector<std::uint8_t>> result) {
-        answer(replyOf(std::move(result), [](std::vector<std::uint8_t>& bytes) {
+void readSafetyCopy(const BridgeContext& context, ReadSafetyCopyArgs args,
+                    BridgeReplyCallback reply) {
+  context.ports.files.readSafetyCopy(
+      std::move(args.name), [reply](OrError<std::vector<std::uint8_t>> result) {
+        reply(replyOf(std::move(result), [](std::vector<std::uint8_t>& bytes) {
           return json::binary(std::move(bytes));
         }));
       });

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host_services.hpp"
+#include "bridge_ports.hpp"
 #include "write_permission.hpp"
 
 namespace vendrilo {
@@ -30,10 +30,10 @@ struct BridgeReply {
 // What an operation reaches while it runs.
 struct BridgeContext {
   WritePermission& writePermission;
-  HostServices services;
+  BridgePorts ports;
 };
 
-using BridgeAnswer = std::function<void(BridgeReply)>;
+using BridgeReplyCallback = std::function<void(BridgeReply)>;
 
 // One operation of the bridge. `run` reads the call's arguments (an object, empty when
 // the page gave none) and starts the work; it answers exactly once, now or later on the
@@ -41,7 +41,7 @@ using BridgeAnswer = std::function<void(BridgeReply)>;
 struct BridgeOperation {
   std::string_view name;
   void (*run)(std::string_view name, const BridgeContext& context, const nlohmann::json& args,
-              BridgeAnswer answer);
+              BridgeReplyCallback reply);
 };
 
 // Every operation this host carries out. The permission set decides who may call them.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host_services.hpp"
+#include "bridge_ports.hpp"
 #include "safety_copies.hpp"
 #include "service.hpp"
 #include "worker_pool.hpp"

@@ -25,7 +25,7 @@ void answer(WebKitScriptMessageReply* reply, JSCContext* context, const BridgeRe
 }  // namespace
 
 WkgBridge::WkgBridge(WebView& view, PermissionSet permissions, WritePermission& writePermission,
-                     HostServices services)
+                     BridgePorts ports)
     : view_(view),
       webView_(GObjectPtr<WebKitWebView>::retain(
           WEBKIT_WEB_VIEW(view.nativeHandle(NativeHandle::webView)))),
@@ -34,7 +34,7 @@ WkgBridge::WkgBridge(WebView& view, PermissionSet permissions, WritePermission& 
   const std::string token = makeBridgeToken();
   const std::string origin = permissions.origin();
   dispatch_ =
-      std::make_unique<BridgeDispatch>(std::move(permissions), token, writePermission, services);
+      std::make_unique<BridgeDispatch>(std::move(permissions), token, writePermission, ports);
   const std::string signal =
       "script-message-with-reply-received::" + std::string(kBridgeHandlerName);
   handler_ = g_signal_connect(manager_.get(), signal.c_str(), G_CALLBACK(onMessage), this);

@@ -23,7 +23,7 @@ inline constexpr std::string_view kBridgeHandlerName = "vendriloBridge";
 class WkgBridge {
  public:
   WkgBridge(WebView& view, PermissionSet permissions, WritePermission& writePermission,
-            HostServices services);
+            BridgePorts ports);
   WkgBridge(const WkgBridge&) = delete;
   WkgBridge& operator=(const WkgBridge&) = delete;
   ~WkgBridge();

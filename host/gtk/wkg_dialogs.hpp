@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host_services.hpp"
+#include "bridge_ports.hpp"
 
 namespace vendrilo {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host_services.hpp"
+#include "bridge_ports.hpp"
 
 namespace vendrilo {
 

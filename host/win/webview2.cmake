@@ -51,7 +51,7 @@ set(VENDRILO_VERSION_COMMAS ${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${
 set(VENDRILO_ICON_FILE ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/plselvork.vendrilo.ico)
 set(VENDRILO_MANIFEST_FILE ${CMAKE_CURRENT_SOURCE_DIR}/win/vendrilo-serwis.manifest)
 configure_file(win/resources.rc.in ${CMAKE_CURRENT_BINARY_DIR}/resources.rc @ONLY)
-add_executable(vendrilo-serwis WIN32 main.cpp services.cpp ${CMAKE_CURRENT_BINARY_DIR}/resources.rc)
+add_executable(vendrilo-serwis WIN32 main.cpp program_services.cpp ${CMAKE_CURRENT_BINARY_DIR}/resources.rc)
 set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/resources.rc APPEND PROPERTY OBJECT_DEPENDS
              ${VENDRILO_ICON_FILE} ${VENDRILO_MANIFEST_FILE})
 target_link_libraries(vendrilo-serwis PRIVATE vendrilo_wv2)

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "host_services.hpp"
+#include "bridge_ports.hpp"
 
 namespace vendrilo {
 

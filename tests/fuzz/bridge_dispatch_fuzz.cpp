@@ -23,7 +23,7 @@ const std::string kToken = "5eed70ce";
 const CallSource kMain{"main", "vendrilo://app/index.html"};
 
 // Answers at once; the answers vary with what is asked, so both ways are taken.
-class ImmediateServices : public Dialogs, public FileOperations {
+class ImmediatePorts : public Dialogs, public FileOperations {
  public:
   int calls = 0;
 
@@ -74,7 +74,7 @@ bool carriesTheToken(std::string_view message) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view message(reinterpret_cast<const char*>(data), size);
-  ImmediateServices services;
+  ImmediatePorts services;
   WritePermission permission;
   BridgeDispatch dispatch(PermissionSet::forApp("vendrilo://app"), kToken, permission,
                           {services, services});

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host_services.hpp"
+#include "bridge_ports.hpp"
 
 namespace vendrilo::harness {
 

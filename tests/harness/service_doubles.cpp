@@ -8,15 +8,15 @@
 #include "dialog_doubles.hpp"
 #include "identity.hpp"
 #include "service.hpp"
+#include "wkg_dialog_service.hpp"
 #include "wkg_dialogs.hpp"
-#include "wkg_host_services.hpp"
 
 namespace vendrilo::harness {
 
 void registerServiceDoubles(ServiceRegistry& services, CommandTable& commands,
                             HarnessContext& /*context*/) {
   auto doubles = std::make_shared<DialogDoubles>(std::string(kProductName));
-  registerHostServices(services, [doubles](WebView& mainView) {
+  registerFileAndDialogServices(services, [doubles](WebView& mainView) {
     auto* window = static_cast<GtkWindow*>(mainView.nativeHandle(NativeHandle::window));
     doubles->setNative(std::make_shared<WkgDialogs>(window, std::string(kProductName)));
     return doubles;

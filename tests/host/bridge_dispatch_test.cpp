@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base64.hpp"
-#include "fake_services.hpp"
+#include "fake_bridge_ports.hpp"
 #include "temp_folder.hpp"
 #include "worker_pool.hpp"
 
@@ -31,11 +31,11 @@ class Bridge : public ::testing::Test {
     return callText(message.dump(), source);
   }
   json callText(const std::string& text, const CallSource& source = kMain) {
-    return answerOf([&](BridgeDispatch::Reply reply) { dispatch.dispatch(text, source, reply); });
+    return answerOf([&](BridgeReplyCallback reply) { dispatch.dispatch(text, source, reply); });
   }
   // A call whose bytes come beside its message.
   json callWithBytes(const json& message, const std::string& bytes) {
-    return answerOf([&](BridgeDispatch::Reply reply) {
+    return answerOf([&](BridgeReplyCallback reply) {
       dispatch.dispatch(message.dump(), std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
                         kMain, reply);
     });
@@ -56,7 +56,7 @@ class Bridge : public ::testing::Test {
   static json failure(const std::string& text) { return {{"ok", false}, {"error", text}}; }
   static json success(json value = nullptr) { return {{"ok", true}, {"value", std::move(value)}}; }
 
-  FakeServices services;
+  FakeBridgePorts services;
   WritePermission permission;
   BridgeDispatch dispatch{
       PermissionSet::forApp("vendrilo://app"), kToken, permission, {services, services}};
@@ -300,7 +300,7 @@ TEST(BridgeOperations, EachIsNamedOnceAndGrantedToTheAppsMainWindowOnly) {
 TEST(BridgeWithRealFiles, PickThenWriteReachesTheDisk) {
   TempFolder folder;
   WritePermission permission;
-  FakeServices services;
+  FakeBridgePorts services;
   services.pickAnswer = {folder.path().string()};
   services.onWrite = [&](const std::string& path, const std::vector<std::uint8_t>& bytes) {
     return writeFile(permission, path, bytes);

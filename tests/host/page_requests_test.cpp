@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_services.hpp"
+#include "fake_bridge_ports.hpp"
 
 namespace vendrilo {
 namespace {
@@ -117,7 +117,7 @@ class PageRequests : public ::testing::Test {
 
   AppConfig config;
   std::vector<PackedPageFile> files;
-  FakeServices services;
+  FakeBridgePorts services;
   WritePermission permission;
   BridgeDispatch dispatch{
       PermissionSet::forApp("vendrilo://app"), kToken, permission, {services, services}};

@@ -27,8 +27,8 @@
 #include "permissions.hpp"
 #include "platform.hpp"
 #include "windows_api.hpp"
+#include "wv2_dialog_service.hpp"
 #include "wv2_dialogs.hpp"
-#include "wv2_host_services.hpp"
 #include "wv2_mail_launcher.hpp"
 #include "wv2_message_loop.hpp"
 
@@ -159,7 +159,7 @@ int main() {
     files.init(app);
     const std::string token = vendrilo::makeBridgeToken();
     vendrilo::BridgeDispatch bridge(*config.permissions, token, files.writePermission(),
-                                    vendrilo::HostServices{dialogs, files});
+                                    vendrilo::BridgePorts{dialogs, files});
     call(bridge, token, "dialog.pickFolder", {{"title", "Wybierz folder"}}, [&](json picked) {
       if (!picked.value("ok", false) || !picked["value"].is_string()) {
         print({{"picked", picked}});

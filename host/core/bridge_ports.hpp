@@ -51,7 +51,7 @@ class FileOperations {
 };
 
 // Everything the bridge reaches.
-struct HostServices {
+struct BridgePorts {
   Dialogs& dialogs;
   FileOperations& files;
 };

@@ -1,4 +1,4 @@
-#include "wkg_host_services.hpp"
+#include "wkg_dialog_service.hpp"
 
 #include <gtk/gtk.h>
 
@@ -34,7 +34,7 @@ void WkgDialogService::attach(WebView& view) {
         std::make_shared<WkgDialogs>(window, std::string(app_->config().identity.productName));
   }
   bridge_ = std::make_unique<WkgBridge>(view, permissions, files_.writePermission(),
-                                        HostServices{*dialogs_, files_});
+                                        BridgePorts{*dialogs_, files_});
   // A reminder that no mail program took is not lost: it goes to the clipboard as text,
   // and a message says so.
   view.onMailNotLaunched([dialogs = dialogs_](const std::string& uri) {
@@ -48,7 +48,7 @@ void WkgDialogService::attach(WebView& view) {
   });
 }
 
-void registerHostServices(ServiceRegistry& services, DialogsFactory makeDialogs) {
+void registerFileAndDialogServices(ServiceRegistry& services, DialogsFactory makeDialogs) {
   auto files = std::make_unique<FileService>();
   FileService& fileService = *files;
   services.add(std::move(files));

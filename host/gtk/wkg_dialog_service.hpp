@@ -3,8 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "bridge_ports.hpp"
 #include "file_service.hpp"
-#include "host_services.hpp"
 #include "service.hpp"
 
 namespace vendrilo {
@@ -36,6 +36,6 @@ class WkgDialogService final : public Service {
 };
 
 // Registers the file service, then the dialog service.
-void registerHostServices(ServiceRegistry& services, DialogsFactory makeDialogs = {});
+void registerFileAndDialogServices(ServiceRegistry& services, DialogsFactory makeDialogs = {});
 
 }  // namespace vendrilo

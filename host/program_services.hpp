@@ -5,6 +5,6 @@ namespace vendrilo {
 class ServiceRegistry;
 
 // Registers the program's services in their start-up order.
-void registerServices(ServiceRegistry& services);
+void registerProgramServices(ServiceRegistry& services);
 
 }  // namespace vendrilo

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "bridge_ports.hpp"
 #include "file_service.hpp"
-#include "host_services.hpp"
 #include "service.hpp"
 
 namespace vendrilo {
@@ -34,7 +34,7 @@ class Wv2DialogService final : public Service {
 };
 
 // Registers the file service, then the dialog service.
-void registerHostServices(ServiceRegistry& services, DialogsFactory makeDialogs = {});
+void registerFileAndDialogServices(ServiceRegistry& services, DialogsFactory makeDialogs = {});
 
 // Puts `text` (UTF-8; what is not is replaced) on the clipboard as Unicode text; false
 // when the clipboard cannot be had.

@@ -1,4 +1,4 @@
-#include "wv2_host_services.hpp"
+#include "wv2_dialog_service.hpp"
 
 #include <windows.h>
 
@@ -82,7 +82,7 @@ void Wv2DialogService::attach(WebView& view) {
   });
 }
 
-void registerHostServices(ServiceRegistry& services, DialogsFactory makeDialogs) {
+void registerFileAndDialogServices(ServiceRegistry& services, DialogsFactory makeDialogs) {
   auto files = std::make_unique<FileService>();
   FileService& fileService = *files;
   services.add(std::move(files));

@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "host_services.hpp"
+#include "bridge_ports.hpp"
 
 namespace vendrilo {
 
 // Records what the page asked for and answers from prepared values.
-class FakeServices : public Dialogs, public FileOperations {
+class FakeBridgePorts : public Dialogs, public FileOperations {
  public:
   std::vector<std::string> shown;  // "kind: text"
   bool confirmAnswer = true;
