@@ -1,10 +1,12 @@
-// The details box under a unit's row: the unit's dates, its buttons and its reports, and
-// what each button does. The actions themselves are carried out by the device form and
+// The details box under a unit's row: the unit's dates, its buttons, its F-gas duty and its
+// reports, and what each button does. The actions themselves are carried out by the device form and
 // the visit reports; the tables below bind each button to its function.
 import { startEditDevice } from '../device-form.js';
+import { printFgasCard } from '../documents/fgas-card.js';
 import { escapeHtml } from '../escape-html.js';
 import { askConfirm, wasSaved } from '../messages.js';
 import { getLastServiceFromHistory } from '../records/calendar.js';
+import { assessFgas, fgasDetailsLine } from '../records/fgas.js';
 import { getClientById, loadClients, loadDevices, saveDevices } from '../records/store.js';
 import { byText, isRecord, textOf } from '../records/text.js';
 import {
@@ -84,6 +86,14 @@ const UNIT_ACTIONS = [
   { action: 'delete-device', label: 'Usuń klimatyzację', look: 'btn-ghost', run: deleteDevice },
 ];
 
+/** The button beside the unit's "F-gaz:" line, apart from the unit's row of buttons. */
+const FGAS_CARD_ACTION = {
+  action: 'fgas-card',
+  label: 'Karta F-gaz',
+  look: 'btn-ghost',
+  run: (d) => printFgasCard(d),
+};
+
 /**
  * The buttons of a report line; a button without a report id does nothing.
  * @type {{ action: string, label: string, run: (device: object, reportId: string) => unknown }[]}
@@ -98,6 +108,7 @@ const REPORT_ACTIONS = [
 /** @type {Map<string, ActionRun>} what a click on each button does */
 const ROUTES = new Map();
 for (const { action, run, onRow } of UNIT_ACTIONS) if (!onRow) ROUTES.set(action, run);
+ROUTES.set(FGAS_CARD_ACTION.action, FGAS_CARD_ACTION.run);
 for (const { action, run } of REPORT_ACTIONS) {
   ROUTES.set(action, (device, button) =>
     button.reportId === null ? undefined : run(device, button.reportId),
@@ -155,7 +166,7 @@ function reportLine(report, id) {
 }
 
 /**
- * Markup of the details box: header, the unit's buttons, the reports.
+ * Markup of the details box: header, the unit's buttons, its F-gas line, the reports.
  * @param {object} device
  * @param {string} nextServiceText
  */
@@ -180,6 +191,12 @@ export function detailsBoxHtml(device, nextServiceText) {
   );
   const actions = `<div class="details-actions">${buttons.join('')}</div>`;
 
+  const { label, look, action } = FGAS_CARD_ACTION;
+  const fgas =
+    '<div class="details-fgas">' +
+    `<span class="small">${escapeHtml(fgasDetailsLine(assessFgas(device)))}</span>` +
+    `${actionButton(label, look, action, id)}</div>`;
+
   const reports = sortedReports(device.reports);
   const reportsHtml = reports.length
     ? '<div class="small" style="margin-bottom: 4px">Poprzednie raporty:</div>' +
@@ -187,7 +204,7 @@ export function detailsBoxHtml(device, nextServiceText) {
     : '<div class="small">Brak zapisanych raportów.</div>';
 
   return (
-    `<div class="details-box">${header}${actions}` +
+    `<div class="details-box">${header}${actions}${fgas}` +
     `<div class="details-reports">${reportsHtml}</div></div>`
   );
 }

@@ -597,7 +597,10 @@ describe('every listed row is there for every reader', () => {
         'Ostatni serwis: -',
         'Następny serwis: 2025-01-15',
         ...['Edytuj', 'Przegląd', 'Naprawa / uzupełnienie czynnika', 'Historia serwisów'],
-        ...['E-mail', 'Usuń klimatyzację', 'Poprzednie raporty:'],
+        ...['E-mail', 'Usuń klimatyzację'],
+        'F-gaz: podaj fabryczną ilość czynnika',
+        'Karta F-gaz',
+        'Poprzednie raporty:',
         '2024-01-15 (montaż) PodglądDrukujEdytujUsuń',
       ].join('\n'),
     );

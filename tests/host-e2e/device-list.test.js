@@ -75,6 +75,6 @@ test('the details of a row out of view have their buttons, named and rendered, a
   const reportButtons = ['Podgląd', 'Drukuj', 'Edytuj', 'Usuń'];
   assert.deepEqual(
     seen.buttons,
-    [...ACTIONS, ...reportButtons].map((name) => [name, 'button', true, true]),
+    [...ACTIONS, 'Karta F-gaz', ...reportButtons].map((name) => [name, 'button', true, true]),
   );
 });
