@@ -1,10 +1,14 @@
 // Restore: replaces the whole store with the members of a backup file and reloads the page.
 import { hostBridgePresent } from '../bridge/core.js';
 import { writeSafetyCopy } from '../bridge/safety-copies.js';
+import { hideBusy, showBusy } from '../busy.js';
 import { askConfirm, showMessage } from '../messages.js';
+import { decodeBackupBytes } from '../records/backup-text.js';
+import { entriesBytes, isQuotaError, storeCapacityBytes } from '../records/storage-quota.js';
 import { errorText } from '../records/text.js';
 import { checkBackup, replaceStore } from '../records/whole-store.js';
 import { takeBackup } from './backup.js';
+import { sizeText } from './store-status.js';
 /** @import { BackupContents } from '../records/whole-store.js' */
 
 const CONFIRM_QUESTION = 'Przywrócić dane z kopii i nadpisać obecną bazę?';
@@ -14,6 +18,8 @@ const NOT_KEPT_TEXT =
   'Nie udało się zapisać kopii bezpieczeństwa obecnych danych, więc nic nie zostało ' +
   'przywrócone ani zmienione.\n\nSzczegóły: ';
 const EMPTY_FILE_TEXT = 'Plik nie zawiera żadnych danych: wszystkie obecne dane zostaną usunięte.';
+const READING_TEXT = 'Trwa odczytywanie pliku kopii…';
+const RESTORING_TEXT = 'Trwa przywracanie danych z kopii…';
 
 /**
  * The parsed backup, or null when the text is not JSON.
@@ -79,28 +85,75 @@ export async function keepCopyBeforeChange(notKeptText) {
   }
 }
 
+const NOTHING_CHANGED_TEXT = '\n\nNic nie zostało zmienione.';
+
 /**
- * Restores the store from a backup file's text: checked whole, confirmed by the user,
- * the current store kept as a safety copy, then replaced and the page reloaded. Whatever
- * stops it first leaves the store as it was.
+ * What the user is told about a good backup that the store has no room for.
+ * @param {number} fileBytes the file's size
+ * @param {number} neededBytes what its keys and texts would take in the store
+ * @param {number} capacityBytes the most the store holds
+ */
+function tooLargeText(fileBytes, neededBytes, capacityBytes) {
+  return (
+    'Ten plik jest poprawną kopią, ale jest za duży dla pamięci programu: ' +
+    `plik ma ${sizeText(fileBytes)}, jego dane zajęłyby ${sizeText(neededBytes)}, ` +
+    `a pamięć mieści ok. ${sizeText(capacityBytes)}.${NOTHING_CHANGED_TEXT}`
+  );
+}
+
+/**
+ * What the user is told when the store, with less room than it reports, refused a good
+ * backup that should have fitted.
+ * @param {number} fileBytes
+ */
+function noRoomText(fileBytes) {
+  return (
+    `Ten plik jest poprawną kopią (${sizeText(fileBytes)}), ale w pamięci programu ` +
+    `zabrakło na nią miejsca.${NOTHING_CHANGED_TEXT}`
+  );
+}
+
+/**
+ * Ends the busy state first, so the message is read over the page as it is.
  * @param {string} text
  */
-export async function restoreFromText(text) {
-  // Checked whole before anything is cleared: a foreign or damaged file changes nothing.
-  const data = parseJson(text);
-  const contents = checkBackup(data);
-  if (contents === null) {
-    showMessage(FAILURE_TEXT);
-    return;
+function tell(text) {
+  hideBusy();
+  showMessage(text);
+}
+
+/**
+ * Restores the store from a backup file's bytes: checked whole, confirmed by the user,
+ * the current store kept as a safety copy, then replaced and the page reloaded. Whatever
+ * stops it first leaves the store as it was. Reading and replacing a large file hold the
+ * page for seconds, so the page says the work is under way meanwhile.
+ * @param {Uint8Array} bytes
+ */
+export async function restoreFromBytes(bytes) {
+  try {
+    await showBusy(READING_TEXT);
+    // Checked whole before anything is cleared: a foreign or damaged file changes nothing.
+    const text = decodeBackupBytes(bytes);
+    const data = text === null ? null : parseJson(text);
+    const contents = checkBackup(data);
+    if (contents === null) return tell(FAILURE_TEXT);
+    const needed = entriesBytes(Object.entries(data));
+    const capacity = await storeCapacityBytes();
+    if (needed > capacity) return tell(tooLargeText(bytes.length, needed, capacity));
+    hideBusy();
+    if (!(await askConfirm(restoreQuestion(contents)))) return;
+    await showBusy(RESTORING_TEXT);
+    if (!(await keepCopyBeforeChange(NOT_KEPT_TEXT))) return;
+    const replaced = replaceStore(data);
+    // The previous contents are back; a file that was checked whole is no bad file.
+    if (!replaced.ok) {
+      return tell(isQuotaError(replaced.reason) ? noRoomText(bytes.length) : FAILURE_TEXT);
+    }
+    tell(SUCCESS_TEXT);
+    location.reload();
+  } finally {
+    hideBusy();
   }
-  if (!(await askConfirm(restoreQuestion(contents)))) return;
-  if (!(await keepCopyBeforeChange(NOT_KEPT_TEXT))) return;
-  if (!replaceStore(data)) {
-    showMessage(FAILURE_TEXT);
-    return;
-  }
-  showMessage(SUCCESS_TEXT);
-  location.reload();
 }
 
 /**
@@ -112,14 +165,14 @@ export async function handleImportFile(event) {
   const file = input.files?.[0];
   if (!file) return;
   try {
-    let text;
+    let bytes;
     try {
-      text = await file.text();
+      bytes = new Uint8Array(await file.arrayBuffer());
     } catch (error) {
       console.error(error); // unreadable file: nothing shown, store untouched
       return;
     }
-    await restoreFromText(text);
+    await restoreFromBytes(bytes);
   } finally {
     // Lets the same file be chosen again for another restore.
     input.value = '';

@@ -2,14 +2,15 @@
 // start-up is done, and the dialog "Kopie automatyczne" that lists them and restores one.
 // Outside the host there are none, and none of this shows.
 import { hostBridgePresent } from '../bridge/core.js';
-import { listSafetyCopies, readSafetyCopy, writeSafetyCopy } from '../bridge/safety-copies.js';
+import { listSafetyCopies, readSafetyCopyBytes, writeSafetyCopy } from '../bridge/safety-copies.js';
 import { showMessage } from '../messages.js';
+import { decodeBackupBytes } from '../records/backup-text.js';
 import { formatDate } from '../records/calendar.js';
 import { today } from '../records/clock.js';
 import { errorText } from '../records/text.js';
 import { checkBackup } from '../records/whole-store.js';
 import { takeBackup } from './backup.js';
-import { polishCount, restoreFromText } from './restore.js';
+import { polishCount, restoreFromBytes } from './restore.js';
 import { sizeText } from './store-status.js';
 import { byId } from '../dom.js';
 import { closeDialog, openDialog } from '../dialogs.js';
@@ -50,12 +51,13 @@ async function takeDailyCopy() {
 }
 
 /**
- * What a copy holds, or null when it cannot be read as a backup.
- * @param {string} text
+ * What a copy holds, or null when it cannot be read as a backup: its bytes are read as
+ * a chosen file's are.
+ * @param {Uint8Array} bytes
  */
-function contentsOf(text) {
+function contentsOf(bytes) {
   try {
-    return checkBackup(JSON.parse(text));
+    return checkBackup(JSON.parse(decodeBackupBytes(bytes) ?? ''));
   } catch {
     return null;
   }
@@ -110,7 +112,7 @@ async function completeRow(row, copy) {
   const contentsCell = row.cells[2];
   let contents = null;
   try {
-    contents = contentsOf(await readSafetyCopy(copy.name));
+    contents = contentsOf(await readSafetyCopyBytes(copy.name));
   } catch (error) {
     console.error(error);
   }
@@ -134,15 +136,15 @@ async function completeRow(row, copy) {
  * @param {string} name
  */
 async function restoreCopy(name) {
-  let text;
+  let bytes;
   try {
-    text = await readSafetyCopy(name);
+    bytes = await readSafetyCopyBytes(name);
   } catch (error) {
     console.error(error);
     showMessage(READ_FAILED_TEXT + errorText(error));
     return;
   }
-  await restoreFromText(text);
+  await restoreFromBytes(bytes);
 }
 
 async function openSafetyCopies() {

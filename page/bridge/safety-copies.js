@@ -52,12 +52,3 @@ export function listSafetyCopies() {
 export function readSafetyCopyBytes(name) {
   return invokeForBytes(OP_READ_SAFETY_COPY, { name });
 }
-
-/**
- * The copy's text, decoded as a chosen backup file is read (UTF-8).
- * @param {string} name
- * @returns {Promise<string>}
- */
-export async function readSafetyCopy(name) {
-  return new TextDecoder().decode(await readSafetyCopyBytes(name));
-}

@@ -20,16 +20,36 @@ export function storedBytes(text) {
   return text.length * (WIDE_CHARACTER.test(text) ? 2 : 1);
 }
 
+/**
+ * Bytes a store holding exactly these keys and texts would take.
+ * @param {Iterable<[string, string]>} entries
+ */
+export function entriesBytes(entries) {
+  let total = 0;
+  for (const [key, text] of entries) total += storedBytes(key) + storedBytes(text);
+  return total;
+}
+
 /** Bytes the whole store takes, keys included. */
 export function storeBytes() {
   const store = globalThis.localStorage;
-  let total = 0;
-  for (let i = 0; i < store.length; i++) {
-    const key = store.key(i);
-    if (key === null) continue;
-    total += storedBytes(key) + storedBytes(store.getItem(key) ?? '');
+  /** @returns {Generator<[string, string]>} */
+  function* entries() {
+    for (let i = 0; i < store.length; i++) {
+      const key = store.key(i);
+      if (key !== null) yield [key, store.getItem(key) ?? ''];
+    }
   }
-  return total;
+  return entriesBytes(entries());
+}
+
+/**
+ * The most the store can hold, counted as `entriesBytes` counts. Asked of the store each
+ * time rather than kept, so a store that reports its room itself can answer here.
+ * @returns {Promise<number>}
+ */
+export async function storeCapacityBytes() {
+  return QUOTA_BYTES;
 }
 
 /**

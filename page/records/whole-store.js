@@ -10,6 +10,7 @@ import {
   storage,
 } from './store.js';
 import { isRecord } from './text.js';
+/** @import { SaveResult } from './store.js' */
 
 /**
  * Every key with its stored text, in the order the store lists them. No prototype, so a
@@ -46,18 +47,18 @@ function putBack(snapshot) {
  * text. When a write fails the previous contents are put back, so a full store never leaves
  * the user with half a database.
  * @param {object} data
- * @returns {boolean} whether every member was written
+ * @returns {SaveResult} whether every member was written; when not, the store's error
  */
 export function replaceStore(data) {
   const previous = snapshotStore();
   try {
     storage().clear();
     for (const key of Object.keys(data)) storage().setItem(key, data[key]);
-    return true;
+    return { ok: true };
   } catch (error) {
     console.error(error);
     putBack(previous);
-    return false;
+    return { ok: false, reason: error };
   }
 }
 

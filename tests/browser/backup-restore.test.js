@@ -24,6 +24,14 @@ const jsonFile = (text) => ({
   mimeType: 'application/json',
   buffer: Buffer.from(text, 'utf8'),
 });
+const bytesFile = (buffer) => ({ name: 'kopia.json', mimeType: 'application/json', buffer });
+
+// The letters of "Anna Łęcka-Żółw" as windows-1250 (Notepad's "ANSI") writes them.
+const WINDOWS_1250 = { Ł: 0xa3, ę: 0xea, Ż: 0xaf, ó: 0xf3, ł: 0xb3 };
+const windows1250 = (text) => Buffer.from([...text].map((c) => WINDOWS_1250[c] ?? c.charCodeAt(0)));
+const utf16le = (text) => Buffer.from(text, 'utf16le');
+const utf16be = (text) => utf16le(text).swap16();
+const withMark = (mark, bytes) => Buffer.concat([Buffer.from(mark), bytes]);
 
 /** Starts a backup with a click and returns the downloaded file's name and bytes. */
 async function downloadBackup(page, modifiers = []) {
@@ -137,6 +145,91 @@ describe('backup and restore in a browser', () => {
     assert.deepEqual(await readStore(page), POLISH_STORE);
   });
 
+  test('a backup saved again in another encoding: UTF-8, or UTF-16 behind its mark, or a bad file', async () => {
+    const saved = { [CLIENTS_KEY]: JSON.stringify([{ id: 1, name: 'Anna Łęcka-Żółw' }]) };
+    const text = JSON.stringify(saved, null, 2);
+    const cases = [
+      ['UTF-8', Buffer.from(text, 'utf8'), true],
+      ['UTF-8 behind its mark', withMark([0xef, 0xbb, 0xbf], Buffer.from(text, 'utf8')), true],
+      ['UTF-16LE behind its mark', withMark([0xff, 0xfe], utf16le(text)), true],
+      ['UTF-16BE behind its mark', withMark([0xfe, 0xff], utf16be(text)), true],
+      ['windows-1250', windows1250(text), false],
+      ['UTF-16LE without a mark', utf16le(text), false],
+      ['UTF-16BE without a mark', utf16be(text), false],
+      ['UTF-8 under a UTF-16 mark', withMark([0xff, 0xfe], Buffer.from(text, 'utf8')), false],
+    ];
+    const page = await browser.newPage({ store: POLISH_STORE });
+    for (const [encoding, buffer, restores] of cases) {
+      await page.evaluate((store) => {
+        localStorage.clear();
+        for (const [key, value] of Object.entries(store)) localStorage.setItem(key, value);
+        sessionStorage.removeItem('__shown');
+      }, POLISH_STORE);
+      await recordMessagesAcrossReload(page);
+      if (restores) await chooseAndReload(page, bytesFile(buffer));
+      else await chooseWithoutReload(page, bytesFile(buffer));
+      assert.deepEqual(await shownAcrossReload(page), [restores ? SUCCESS : FAILURE], encoding);
+      assert.deepEqual(await readStore(page), restores ? saved : POLISH_STORE, encoding);
+    }
+  });
+
+  test('a good backup too large for the store: its size said, no question, nothing changed', async () => {
+    const page = await browser.newPage({ store: POLISH_STORE });
+    const large = { ...POLISH_STORE, duzy: 'x'.repeat(5.5 * 1024 * 1024) };
+    await chooseWithoutReload(page, jsonFile(JSON.stringify(large)));
+    assert.deepEqual(await page.evaluate(() => [window.__questions, window.__messages]), [
+      [],
+      [
+        'Ten plik jest poprawną kopią, ale jest za duży dla pamięci programu: plik ma 5,5 MB, ' +
+          'jego dane zajęłyby 5,5 MB, a pamięć mieści ok. 5,0 MB.\n\nNic nie zostało zmienione.',
+      ],
+    ]);
+    assert.deepEqual(await readStore(page), POLISH_STORE);
+  });
+
+  test('the page shows the restore under way, over every button, and not while it asks', async () => {
+    const page = await browser.newPage({ store: POLISH_STORE });
+    await page.evaluate(() => {
+      const overlay = document.getElementById('busyOverlay');
+      const state = () => (overlay.hidden ? 'hidden' : overlay.textContent.trim());
+      window.__busy = [];
+      // What the busy state said, each time it was shown.
+      new MutationObserver(() => {
+        if (!overlay.hidden && window.__busy.at(-1) !== state()) window.__busy.push(state());
+      }).observe(overlay, { attributes: true, subtree: true, childList: true });
+      const confirm = window.confirm;
+      window.confirm = (text) => {
+        window.__busy.push(`asked: ${state()}`);
+        return confirm(text);
+      };
+      // A host whose copy before the restore stays under way until the test lets it end.
+      window.__vendriloHost = {
+        invoke: (op) =>
+          op === 'safetyCopies.write'
+            ? new Promise((resolve) => (window.__copyWritten = resolve))
+            : Promise.reject(`unexpected: ${op}`),
+      };
+    });
+    await page.setInputFiles('#importFile', jsonFile(JSON.stringify(OTHER_STORE)));
+    await page.waitForFunction(() => typeof window.__copyWritten === 'function');
+    assert.deepEqual(await page.evaluate(() => window.__busy), [
+      'Trwa odczytywanie pliku kopii…',
+      'asked: hidden',
+      'Trwa przywracanie danych z kopii…',
+    ]);
+    const box = await page.locator('#importBtn').boundingBox();
+    const onTop = await page.evaluate(
+      ({ x, y }) => document.elementFromPoint(x, y)?.closest('#busyOverlay') !== null,
+      { x: box.x + box.width / 2, y: box.y + box.height / 2 },
+    );
+    assert.equal(onTop, true, 'a click on "Przywrócenie z kopii" reaches the busy state');
+    assert.equal(await page.getAttribute('body', 'aria-busy'), 'true');
+
+    await Promise.all([page.waitForEvent('load'), page.evaluate(() => window.__copyWritten({}))]);
+    assert.deepEqual(await readStore(page), OTHER_STORE);
+    assert.equal(await page.isVisible('#busyOverlay'), false);
+  });
+
   test('declined, then the same file again: asked twice, restored the second time', async () => {
     const page = await browser.newPage({ store: POLISH_STORE });
     const file = jsonFile(JSON.stringify(OTHER_STORE));
@@ -152,7 +245,7 @@ describe('backup and restore in a browser', () => {
     assert.deepEqual(await readStore(page), OTHER_STORE);
   });
 
-  test('a write refused midway puts the previous store back and does not reload', async () => {
+  test('a write refused for lack of room midway puts the previous store back and does not reload', async () => {
     const page = await browser.newPage({ store: POLISH_STORE });
     await page.evaluate(() => {
       const setItem = Storage.prototype.setItem;
@@ -162,7 +255,10 @@ describe('backup and restore in a browser', () => {
       };
     });
     await chooseWithoutReload(page, jsonFile('{"pierwszy": "1", "drugi": "2", "trzeci": "3"}'));
-    assert.deepEqual(await page.evaluate(() => window.__messages), [FAILURE]);
+    assert.deepEqual(await page.evaluate(() => window.__messages), [
+      'Ten plik jest poprawną kopią (1 KB), ale w pamięci programu zabrakło na nią miejsca.' +
+        '\n\nNic nie zostało zmienione.',
+    ]);
     assert.deepEqual(await readStore(page), POLISH_STORE);
   });
 });

@@ -82,7 +82,8 @@ test('an empty store starts a complete, quiet page', async () => {
     ['', 'Parametry klimatyzacji'],
     ['', 'Lista klimatyzacji'],
   ]);
-  // Cards, then the dialogs, then the footer; the page's scripts are in the head.
+  // Cards, then the dialogs, the busy state over them, then the footer; the page's scripts
+  // are in the head.
   assert.deepEqual(frame.bodyOrder, [
     'container',
     'reportModal',
@@ -90,6 +91,7 @@ test('an empty store starts a complete, quiet page', async () => {
     'documentPreview',
     'safetyCopiesModal',
     'sheetImportModal',
+    'busyOverlay',
     'producerFooter',
   ]);
   assert.deepEqual(frame.options, [['', '— wybierz klienta —']]);

@@ -37,7 +37,8 @@ test('a copy goes into the program folder, is listed newest first and reads back
     );
     const beforeRestore = await copies.writeSafetyCopy(bytes, 'before-restore');
     const listed = await copies.listSafetyCopies();
-    return { daily, beforeRestore, listed, read: await copies.readSafetyCopy(daily.name) };
+    const read = new TextDecoder().decode(await copies.readSafetyCopyBytes(daily.name));
+    return { daily, beforeRestore, listed, read };
   }, SNAPSHOT);
 
   const size = Buffer.byteLength(SNAPSHOT);
@@ -78,8 +79,8 @@ test('a name the list did not give is refused and reads nothing', async () => {
     (copies, names) =>
       Promise.all(
         names.map((name) =>
-          copies.readSafetyCopy(name).then(
-            (text) => ({ read: text }),
+          copies.readSafetyCopyBytes(name).then(
+            (bytes) => ({ read: bytes.length }),
             (error) => ({ refused: String(error) }),
           ),
         ),
