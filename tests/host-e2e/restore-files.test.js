@@ -1,0 +1,96 @@
+// Restores in the real host from files that are no plain UTF-8 backup of a fitting size:
+// a copy saved again in another encoding, and a good backup too large for the store.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { seedStore, startHost, waitFor } from '../support/host.js';
+import { CLIENTS_KEY } from '../support/store-texts.js';
+
+const STORE = { [CLIENTS_KEY]: JSON.stringify([{ id: 1, name: 'Łucja Wiśniewska' }]) };
+const SAVED = { [CLIENTS_KEY]: JSON.stringify([{ id: 2, name: 'Anna Łęcka-Żółw' }]) };
+const SAVED_TEXT = JSON.stringify(SAVED, null, 2);
+// The letters of "Anna Łęcka-Żółw" as windows-1250 (Notepad's "ANSI") writes them.
+const WINDOWS_1250 = { Ł: 0xa3, ę: 0xea, Ż: 0xaf, ó: 0xf3, ł: 0xb3 };
+const windows1250 = (text) => Buffer.from([...text].map((c) => WINDOWS_1250[c] ?? c.charCodeAt(0)));
+
+let host;
+let copies;
+before(async () => {
+  host = await startHost();
+  copies = join(host.home, '.local/share/plselvork.vendrilo/kopie-automatyczne');
+  await seedStore(host, STORE);
+});
+after(() => host?.kill());
+
+const store = () => host.inPage(() => Object.fromEntries(Object.entries(localStorage)));
+
+/** The dialogs shown since `since`, each as its kind and text. */
+const shownSince = async (since) =>
+  (await host.dialogs()).slice(since).map(({ kind, text }) => [kind, text]);
+
+test('safety copies are read as chosen files are: UTF-16 behind its mark restores, windows-1250 does not', async () => {
+  mkdirSync(copies, { recursive: true });
+  const utf16 = 'kopia_2026-12-01_09-00-00.json';
+  const ansi = 'kopia_2026-12-02_09-00-00.json';
+  writeFileSync(
+    join(copies, utf16),
+    Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(SAVED_TEXT, 'utf16le')]),
+  );
+  writeFileSync(join(copies, ansi), windows1250(SAVED_TEXT));
+
+  await host.inPage(() => document.getElementById('safetyCopiesBtn').click());
+  const cell = (name) =>
+    host.inPage(
+      (name) =>
+        document.querySelector(`#safetyCopiesBody tr[data-name="${name}"]`)?.cells[2].textContent,
+      name,
+    );
+  const read = await waitFor(async () => {
+    const cells = [await cell(utf16), await cell(ansi)];
+    return cells.every((text) => text && text !== '…') && cells;
+  }, 'both copies read');
+  assert.deepEqual(read, ['1 klient, 0 urządzeń', 'uszkodzona – nie da się jej przywrócić']);
+
+  const since = (await host.dialogs()).length;
+  await host.command({ cmd: 'answerDialog', kind: 'confirm', value: true });
+  const ready = host.nextEvent('ready');
+  await host.inPage((name) => {
+    document
+      .querySelector(`#safetyCopiesBody tr[data-name="${name}"] [data-action="restore"]`)
+      .click();
+    return true;
+  }, utf16);
+  await ready;
+  assert.deepEqual(
+    (await shownSince(since)).map(([kind]) => kind),
+    ['confirm', 'message'],
+  );
+  assert.deepEqual(await store(), SAVED);
+});
+
+test('a good backup too large for the store: said so with its size, nothing asked or changed', async () => {
+  await seedStore(host, STORE);
+  const since = (await host.dialogs()).length;
+  // Chosen as the file chooser hands a file to the page; 6 MB of text in one member.
+  await host.inPage((store) => {
+    const text = JSON.stringify({ ...store, duzy: 'x'.repeat(6 * 1024 * 1024) }, null, 2);
+    const input = document.getElementById('importFile');
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([text], 'kopia.json', { type: 'application/json' }));
+    input.files = transfer.files;
+    input.dispatchEvent(new Event('change'));
+    return true;
+  }, STORE);
+  const [shown] = await waitFor(async () => {
+    const dialogs = await shownSince(since);
+    return dialogs.length > 0 && dialogs;
+  }, 'the message');
+  assert.deepEqual(shown, [
+    'message',
+    'Ten plik jest poprawną kopią, ale jest za duży dla pamięci programu: plik ma 6,0 MB, ' +
+      'jego dane zajęłyby 6,0 MB, a pamięć mieści ok. 5,0 MB.\n\nNic nie zostało zmienione.',
+  ]);
+  assert.deepEqual(await store(), STORE);
+  assert.equal(await host.inPage(() => document.getElementById('busyOverlay').hidden), true);
+});
