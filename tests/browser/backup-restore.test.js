@@ -2,6 +2,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { openBrowser, readStore } from '../support/browser.js';
+import { utf16be, utf16le, windows1250, withMark } from '../support/encodings.js';
 import { CLIENTS_KEY, COMPANY_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 const SUCCESS = 'Kopia została poprawnie przywrócona.';
@@ -25,13 +26,6 @@ const jsonFile = (text) => ({
   buffer: Buffer.from(text, 'utf8'),
 });
 const bytesFile = (buffer) => ({ name: 'kopia.json', mimeType: 'application/json', buffer });
-
-// The letters of "Anna Łęcka-Żółw" as windows-1250 (Notepad's "ANSI") writes them.
-const WINDOWS_1250 = { Ł: 0xa3, ę: 0xea, Ż: 0xaf, ó: 0xf3, ł: 0xb3 };
-const windows1250 = (text) => Buffer.from([...text].map((c) => WINDOWS_1250[c] ?? c.charCodeAt(0)));
-const utf16le = (text) => Buffer.from(text, 'utf16le');
-const utf16be = (text) => utf16le(text).swap16();
-const withMark = (mark, bytes) => Buffer.concat([Buffer.from(mark), bytes]);
 
 /** Starts a backup with a click and returns the downloaded file's name and bytes. */
 async function downloadBackup(page, modifiers = []) {

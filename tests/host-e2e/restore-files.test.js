@@ -4,15 +4,13 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { utf16le, windows1250, withMark } from '../support/encodings.js';
 import { seedStore, startHost, waitFor } from '../support/host.js';
 import { CLIENTS_KEY } from '../support/store-texts.js';
 
 const STORE = { [CLIENTS_KEY]: JSON.stringify([{ id: 1, name: 'Łucja Wiśniewska' }]) };
 const SAVED = { [CLIENTS_KEY]: JSON.stringify([{ id: 2, name: 'Anna Łęcka-Żółw' }]) };
 const SAVED_TEXT = JSON.stringify(SAVED, null, 2);
-// The letters of "Anna Łęcka-Żółw" as windows-1250 (Notepad's "ANSI") writes them.
-const WINDOWS_1250 = { Ł: 0xa3, ę: 0xea, Ż: 0xaf, ó: 0xf3, ł: 0xb3 };
-const windows1250 = (text) => Buffer.from([...text].map((c) => WINDOWS_1250[c] ?? c.charCodeAt(0)));
 
 let host;
 let copies;
@@ -33,10 +31,7 @@ test('safety copies are read as chosen files are: UTF-16 behind its mark restore
   mkdirSync(copies, { recursive: true });
   const utf16 = 'kopia_2026-12-01_09-00-00.json';
   const ansi = 'kopia_2026-12-02_09-00-00.json';
-  writeFileSync(
-    join(copies, utf16),
-    Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(SAVED_TEXT, 'utf16le')]),
-  );
+  writeFileSync(join(copies, utf16), withMark([0xff, 0xfe], utf16le(SAVED_TEXT)));
   writeFileSync(join(copies, ansi), windows1250(SAVED_TEXT));
 
   await host.inPage(() => document.getElementById('safetyCopiesBtn').click());
