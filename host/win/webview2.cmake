@@ -39,6 +39,11 @@ target_include_directories(vendrilo_wv2 SYSTEM PUBLIC ${VENDRILO_WEBVIEW2_SDK}/b
 # COM objects are released through their interface, never deleted through it: COM's
 # interfaces have no virtual destructor, by design.
 target_compile_options(vendrilo_wv2 PRIVATE -Wno-non-virtual-dtor)
+# The backend's bridge channel, compiled in as text.
+set(VENDRILO_WV2_GENERATED ${CMAKE_CURRENT_BINARY_DIR}/generated/win)
+vendrilo_text_header(${CMAKE_CURRENT_SOURCE_DIR}/win/wv2_bridge_channel.js
+                     ${VENDRILO_WV2_GENERATED}/wv2_bridge_channel_js.hpp kWv2BridgeChannelJs)
+target_include_directories(vendrilo_wv2 PRIVATE ${VENDRILO_WV2_GENERATED})
 # Windows 10 APIs (per-monitor DPI); the program needs Windows 10 or later.
 target_compile_definitions(vendrilo_wv2 PUBLIC _WIN32_WINNT=0x0A00 WINVER=0x0A00)
 target_compile_definitions(vendrilo_wv2

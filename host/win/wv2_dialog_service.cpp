@@ -9,6 +9,7 @@
 #include "mail_by_hand.hpp"
 #include "permissions.hpp"
 #include "platform.hpp"
+#include "wv2_bridge.hpp"
 #include "wv2_dialogs.hpp"
 
 namespace vendrilo {
@@ -66,7 +67,7 @@ void Wv2DialogService::attach(WebView& view) {
   if (!app_ || !app_->config().permissions) return;
   const PermissionSet& permissions = *app_->config().permissions;
   // Only the window the permission set names gets a bridge at all.
-  if (view.config().label != permissions.windowLabel() || dialogs_) return;
+  if (view.config().label != permissions.windowLabel() || bridge_) return;
   auto* window = static_cast<HWND>(view.nativeHandle(NativeHandle::window));
   if (makeDialogs_) {
     dialogs_ = makeDialogs_(view);
@@ -75,6 +76,8 @@ void Wv2DialogService::attach(WebView& view) {
         window, std::string(app_->config().identity.productName),
         [app = app_](std::function<void()> work) { app->dispatch(std::move(work)); });
   }
+  bridge_ = std::make_unique<Wv2Bridge>(view, permissions, files_.writePermission(),
+                                        BridgePorts{*dialogs_, files_});
   // A reminder that no mail program took is not lost: it goes to the clipboard as text,
   // and a message says so.
   view.onMailNotLaunched([window, dialogs = dialogs_](const std::string& uri) {

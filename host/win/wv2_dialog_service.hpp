@@ -11,6 +11,8 @@
 
 namespace vendrilo {
 
+class Wv2Bridge;
+
 // Makes the dialogs for the main window; the program uses the native ones.
 using DialogsFactory = std::function<std::shared_ptr<Dialogs>(WebView& mainView)>;
 
@@ -31,6 +33,7 @@ class Wv2DialogService final : public Service {
   DialogsFactory makeDialogs_;
   Application* app_ = nullptr;
   std::shared_ptr<Dialogs> dialogs_;
+  std::unique_ptr<Wv2Bridge> bridge_;
 };
 
 // Registers the file service, then the dialog service.

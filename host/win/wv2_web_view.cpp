@@ -11,6 +11,7 @@
 #include "windows_api.hpp"
 #include "wv2_loader.hpp"
 #include "wv2_message_loop.hpp"
+#include "wv2_scheme.hpp"
 
 namespace vendrilo {
 
@@ -155,6 +156,7 @@ void Wv2WebView::configureSettings() {
 }
 
 void Wv2WebView::subscribe() {
+  serveAppOrigin(webView_.Get(), environment_.Get(), app_);
   EventRegistrationToken token{};
   webView_->add_NavigationStarting(
       comHandler<ICoreWebView2NavigationStartingEventHandler>(
