@@ -83,5 +83,10 @@ export function windowInput(display) {
     async click(window, x, y) {
       await xdotool('mousemove', '--window', window, String(x), String(y), 'click', '1');
     },
+
+    /** Clicks the left button at `x`, `y` of the screen. */
+    async clickAt(x, y) {
+      await xdotool('mousemove', '--sync', String(x), String(y), 'click', '1');
+    },
   };
 }

@@ -6,10 +6,14 @@
 //   pick-and-write NAME  the folder picker through the bridge, then NAME written into
 //                        the chosen folder and into its parent, which was not chosen
 //   mailto URI           the mail launcher, and what is left on the clipboard
-//   read-dialog          the texts of the open dialog titled with the product name
+//   read-window TITLE    the controls of the open window titled TITLE
+//   escape-closes-ok     whether this system's task dialog lets Escape close a dialog
+//                        whose only button is OK; {"closes":true|false}, shown and
+//                        closed without input
 
 #include <windows.h>
 // After windows.h, which they need first.
+#include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
 
@@ -60,25 +64,62 @@ class ProbeApplication final : public vendrilo::Application {
 
 void print(const json& line) { std::cout << line.dump() << std::endl; }
 
-// The dialog titled with the product name and the texts of what it holds.
-json readDialog() {
-  const std::wstring title(vendrilo::kProductName.begin(), vendrilo::kProductName.end());
-  HWND dialog = FindWindowW(nullptr, title.c_str());
-  json texts = json::array();
-  if (!dialog) return {{"found", false}};
+// The open window titled `title` and its controls: class, text and place on the screen,
+// so that a test can read what it shows and click where a user would.
+json readWindow(const std::wstring& title) {
+  HWND window = FindWindowW(nullptr, title.c_str());
+  if (!window) return {{"found", false}};
+  json controls = json::array();
   EnumChildWindows(
-      dialog,
+      window,
       [](HWND child, LPARAM into) -> BOOL {
+        if (!IsWindowVisible(child)) return TRUE;
         const int length = GetWindowTextLengthW(child);
-        if (length > 0 && IsWindowVisible(child)) {
-          std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-          text.resize(static_cast<std::size_t>(GetWindowTextW(child, text.data(), length + 1)));
-          reinterpret_cast<json*>(into)->push_back(narrow(text));
-        }
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextW(child, text.data(), length + 1)));
+        std::wstring kind(64, L'\0');
+        kind.resize(static_cast<std::size_t>(GetClassNameW(child, kind.data(), 64)));
+        RECT place{};
+        GetWindowRect(child, &place);
+        reinterpret_cast<json*>(into)->push_back(
+            {{"class", narrow(kind)},
+             {"id", GetDlgCtrlID(child)},
+             {"text", narrow(text)},
+             {"rect", {place.left, place.top, place.right, place.bottom}}});
         return TRUE;
       },
-      reinterpret_cast<LPARAM>(&texts));
-  return {{"found", true}, {"title", narrow(title)}, {"texts", texts}};
+      reinterpret_cast<LPARAM>(&controls));
+  return {{"found", true}, {"title", narrow(title)}, {"controls", controls}};
+}
+
+// What Escape does in an OK-only task dialog that allows cancelling: the dialog manager
+// turns the key into IDCANCEL, which the dialog reports as a click before it ends. Asked
+// of the dialog itself, so the answer needs no keyboard and no waiting.
+bool escapeClosesOkOnly() {
+  struct Outcome {
+    bool clicked = false;
+  } outcome;
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION;
+  config.dwCommonButtons = TDCBF_OK_BUTTON;
+  config.pszWindowTitle = L"escape-closes-ok";
+  config.lpCallbackData = reinterpret_cast<LONG_PTR>(&outcome);
+  config.pfCallback = [](HWND dialog, UINT notification, WPARAM w, LPARAM,
+                         LONG_PTR data) -> HRESULT {
+    auto& result = *reinterpret_cast<Outcome*>(data);
+    if (notification == TDN_CREATED) {
+      SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+      // Ignored: the dialog is ended by hand.
+      if (!result.clicked) PostMessageW(dialog, TDM_CLICK_BUTTON, IDOK, 0);
+    } else if (notification == TDN_BUTTON_CLICKED && w == IDCANCEL) {
+      result.clicked = true;
+    }
+    return S_OK;
+  };
+  int pressed = 0;
+  TaskDialogIndirect(&config, &pressed, nullptr, nullptr);
+  return outcome.clicked;
 }
 
 std::string clipboardText() {
@@ -125,8 +166,12 @@ int main() {
   vendrilo::Wv2Dialogs dialogs(nullptr, std::string(vendrilo::kProductName),
                                [&loop](std::function<void()> work) { loop.post(std::move(work)); });
 
-  if (command == "read-dialog") {
-    print(readDialog());
+  if (command == "escape-closes-ok") {
+    print({{"closes", escapeClosesOkOnly()}});
+    return 0;
+  }
+  if (command == "read-window") {
+    print(readWindow(vendrilo::windows::widen(operand).value_or(L"")));
     return 0;
   }
   if (command == "message") {
