@@ -176,9 +176,9 @@ async function onDeleteClient() {
   const clients = loadClients().filter((c) => !(isRecord(c) && sameId(c.id, id)));
   const devices = loadDevices();
   // The client and its units go together or not at all; a refused save changes nothing.
-  const result = devices.some(ownsUnit)
+  const result = await (devices.some(ownsUnit)
     ? saveClientsWithDevices({ clients, devices: devices.filter((device) => !ownsUnit(device)) })
-    : saveClients(clients);
+    : saveClients(clients));
   if (!wasSaved(result)) return;
   // No client selected: the placeholder shows rather than a blank selector.
   clearClientSelection();
@@ -186,7 +186,7 @@ async function onDeleteClient() {
   showMessage(MSG_DELETED);
 }
 
-function onSaveClient() {
+async function onSaveClient() {
   const name = byId('clientName').value.trim();
   if (!name) {
     showMessage(MSG_NAME_REQUIRED);
@@ -210,7 +210,7 @@ function onSaveClient() {
     clients.push(record);
   }
   // A refused save keeps the dialog open with what was typed.
-  if (!wasSaved(saveClients(clients))) return;
+  if (!wasSaved(await saveClients(clients))) return;
   closeClientModal();
   renderClientSelect(textOf(record.id));
 }

@@ -94,19 +94,19 @@ export function hideCompanyForm() {
  * Runs only after the web view's own validation has accepted the form.
  * @param {SubmitEvent} event
  */
-export function handleCompanySubmit(event) {
+export async function handleCompanySubmit(event) {
   event.preventDefault();
   const record = {};
   for (const [id, field] of FIELDS) record[field] = byId(id).value.trim();
   // A refused save has shown its message; the form stays open so the typing is not lost.
-  if (!wasSaved(saveCompany(record))) return;
+  if (!wasSaved(await saveCompany(record))) return;
   setCompanyEditing(false);
   renderCompanyUI();
 }
 
 export async function clearCompanyData() {
   if (!(await askConfirm(CLEAR_QUESTION))) return;
-  if (!wasSaved(saveCompany({}))) return;
+  if (!wasSaved(await saveCompany({}))) return;
   setCompanyEditing(true);
   renderCompanyUI();
 }

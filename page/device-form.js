@@ -142,8 +142,11 @@ function showFgasLine() {
   byId('fgasFormLine').textContent = fgasFormLine(assessFgas(readForm(), []));
 }
 
-/** Saves the edited unit; false when it is gone or the store refused the write. */
-function saveEdit(fields) {
+/**
+ * Saves the edited unit; false when it is gone or the store refused the write.
+ * @returns {Promise<boolean>}
+ */
+async function saveEdit(fields) {
   const devices = loadDevices();
   const editing = deviceBeingEdited();
   const index = devices.findIndex((device) => isRecord(device) && device.id === editing);
@@ -153,23 +156,23 @@ function saveEdit(fields) {
     return false;
   }
   devices[index] = { ...devices[index], ...fields };
-  return wasSaved(saveDevices(devices));
+  return wasSaved(await saveDevices(devices));
 }
 
-function addDevice(fields) {
+async function addDevice(fields) {
   const device = newDevice(fields, nowMs(), nowMs() + 1);
   const report = device.reports[0];
   const devices = loadDevices();
   devices.push(device);
   // A refused save keeps what was typed and prints no protocol for a unit that is not stored.
-  if (!wasSaved(saveDevices(devices))) return;
+  if (!wasSaved(await saveDevices(devices))) return;
   clearForm();
   ports.redrawList();
   openReportPrint(device, report);
 }
 
 /** @param {SubmitEvent} event */
-function onSubmit(event) {
+async function onSubmit(event) {
   event.preventDefault();
   const fields = readForm();
   if (!fields.clientId || !fields.installDate || !fields.intervalYears) {
@@ -190,10 +193,10 @@ function onSubmit(event) {
     return;
   }
   if (deviceBeingEdited() === null) {
-    addDevice(fields);
+    await addDevice(fields);
     return;
   }
-  if (!saveEdit(fields)) return;
+  if (!(await saveEdit(fields))) return;
   clearForm();
   setFormMode('add');
   ports.redrawList();

@@ -4,6 +4,7 @@
 // saved draws its own card again and asks for anything else through the callbacks
 // handed in below, so no panel imports another to redraw it.
 import { migrateLegacyDevicesToClients } from './records/migration.js';
+import { openRecordStore } from './records/open-store.js';
 import { keepUnreadTexts, repairRepeatedIds } from './records/start-checks.js';
 import { printServiceSchedule } from './documents/service-schedule.js';
 import { printLeakCheckSchedule } from './documents/leak-check-schedule.js';
@@ -36,6 +37,11 @@ import { byId } from './dom.js';
 
 /** Every save or selection change that shows in the list draws it again through this. */
 const redrawList = () => renderDevices();
+
+// ---- The store ----
+// Read once, before anything is bound or drawn: every view draws from what it read, and
+// no handler may save before it is there.
+const storeNotice = await openRecordStore();
 
 // ---- Bindings ----
 // Each panel binds its handlers here, one line per element and event.
@@ -78,15 +84,18 @@ byId('printLeakChecksBtn')?.addEventListener('click', printLeakCheckSchedule);
 
 // ---- Start-up sequence (order matters) ----
 renderCompanyUI(); // 1. first of all
+if (storeNotice) showMessage(storeNotice);
 // 2. before the selector and the list are drawn: unread text kept aside before any save
 // could replace it, each record given an id of its own, then the migration.
-const unreadNotice = keepUnreadTexts();
+const unreadNotice = await keepUnreadTexts();
 if (unreadNotice) showMessage(unreadNotice);
-repairRepeatedIds().forEach(wasSaved);
-migrateLegacyDevicesToClients().forEach(wasSaved);
+(await repairRepeatedIds()).forEach(wasSaved);
+(await migrateLegacyDevicesToClients()).forEach(wasSaved);
 renderClientSelect(''); // 3. no client selected yet
 setFormMode('add'); // 4. sets the submit label
 renderDevices(); // 5. every stored device, no filter, no search, no client
 showStoreStatus(); // 6. the backup folder and the fill level, kept up after every save
 // 7. start-up done: today's safety copy (host only) runs on without holding the page.
 keepDailySafetyCopy();
+// The page's load event does not wait for the store: this marks the page as started.
+document.documentElement.dataset.started = '';

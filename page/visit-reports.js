@@ -217,7 +217,7 @@ function newReportId(reports) {
 }
 
 /** "Generuj i drukuj": validates, stores the report, redraws the list and prints it. */
-export function generateReport() {
+export async function generateReport() {
   const context = pendingReport();
   if (!context) {
     closeReportDialog();
@@ -277,7 +277,7 @@ export function generateReport() {
     device.reports.push(report);
   }
   // A refused save keeps the dialog open with what was typed and prints nothing.
-  if (!wasSaved(saveDevices(devices))) return;
+  if (!wasSaved(await saveDevices(devices))) return;
 
   closeReportDialog();
   ports.redrawList();
@@ -330,7 +330,7 @@ export async function deleteReport(device, reportId) {
   }
   current.reports.splice(current.reports.indexOf(report), 1);
   rebuildServiceHistory(current);
-  if (!wasSaved(saveDevices(devices))) return;
+  if (!wasSaved(await saveDevices(devices))) return;
   ports.redrawList();
 }
 

@@ -33,28 +33,29 @@ function fill(host, inspections) {
   return host.eval(`
     const makeRecords = ${makeRecords};
     const store = await import('/records/store.js');
-    const { storeBytes } = await import('/records/storage-quota.js');
-    const takes = (units) => {
-      localStorage.clear();
-      store.saveCompany(${JSON.stringify(COMPANY)});
-      return store.saveClientsWithDevices(makeRecords(units, ${inspections})).ok;
+    const { entriesBytes } = await import('/records/storage-quota.js');
+    const { replaceStore } = await import('/records/whole-store.js');
+    const takes = async (units) => {
+      await replaceStore({});
+      await store.saveCompany(${JSON.stringify(COMPANY)});
+      return (await store.saveClientsWithDevices(makeRecords(units, ${inspections}))).ok;
     };
     let low = 0;
     let high = 256;
-    while (takes(high)) [low, high] = [high, high * 2];
+    while (await takes(high)) [low, high] = [high, high * 2];
     while (high - low > 1) {
       const mid = (low + high) >> 1;
-      if (takes(mid)) low = mid;
+      if (await takes(mid)) low = mid;
       else high = mid;
     }
-    takes(low);
+    await takes(low);
     const one = makeRecords(1, ${inspections});
     return {
       units: low,
       reports: one.devices[0].reports.length,
       unitChars: JSON.stringify(one.devices[0]).length,
       clientChars: JSON.stringify(one.clients[0]).length,
-      bytes: storeBytes(),
+      bytes: entriesBytes(store.storedTexts()),
     };
   `);
 }

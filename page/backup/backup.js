@@ -36,7 +36,7 @@ async function saveInHost(bytes, name, forceChoose) {
       folder = await chooseFolder(PICKER_TITLE);
       if (folder === '') return; // cancelled: nothing stored, nothing written
       // Remembered before writing, so a failed write still keeps the choice.
-      const remembered = saveBackupFolder(folder);
+      const remembered = await saveBackupFolder(folder);
       if (!remembered.ok) {
         console.error(remembered.reason);
         notRemembered = `\n${NOT_REMEMBERED_TEXT}`;

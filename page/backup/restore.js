@@ -144,7 +144,7 @@ export async function restoreFromBytes(bytes) {
     if (!(await askConfirm(restoreQuestion(contents)))) return;
     await showBusy(RESTORING_TEXT);
     if (!(await keepCopyBeforeChange(NOT_KEPT_TEXT))) return;
-    const replaced = replaceStore(data);
+    const replaced = await replaceStore(data);
     // The previous contents are back; a file that was checked whole is no bad file.
     if (!replaced.ok) {
       return tell(isQuotaError(replaced.reason) ? noRoomText(bytes.length) : FAILURE_TEXT);

@@ -6,9 +6,9 @@ import {
   FILLING_PERCENT,
   NEARLY_FULL_PERCENT,
   QUOTA_BYTES,
-  storeBytes,
+  entriesBytes,
 } from '../records/storage-quota.js';
-import { afterEverySave, loadBackupFolder } from '../records/store.js';
+import { afterEverySave, loadBackupFolder, storedTexts } from '../records/store.js';
 
 const MEGABYTE = 1024 * 1024;
 const NO_FOLDER_TEXT = 'Folder kopii nie jest wybrany.';
@@ -58,7 +58,7 @@ function fillingMessage(percent) {
 function renderFillLevel() {
   const line = document.getElementById('storeFillLine');
   if (!line) return;
-  const { percent, text, level } = fillLevel(storeBytes());
+  const { percent, text, level } = fillLevel(entriesBytes(storedTexts()));
   line.textContent = text;
   line.className = level ? `small fill-${level}` : 'small';
   if (level && !fillingTold) {

@@ -136,7 +136,7 @@ async function deleteDevice(device, _button, list) {
   const id = textOf(device.id);
   // Loaded again after the answer, so nothing saved meanwhile is overwritten.
   const devices = loadDevices().filter((unit) => !(isRecord(unit) && textOf(unit.id) === id));
-  if (!wasSaved(saveDevices(devices))) return;
+  if (!wasSaved(await saveDevices(devices))) return;
   list.redrawList();
 }
 

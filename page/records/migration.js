@@ -34,9 +34,9 @@ function randomBelow(limit) {
  * takes the clients back. Nothing happens while the client list cannot be read: the
  * clients it holds would be written over. (An unreadable unit list reads as empty.)
  * @param {{ now?: () => number, randomBelow?: (limit: number) => number }} [sources]
- * @returns {SaveResult[]} the refused saves, for the page to tell
+ * @returns {Promise<SaveResult[]>} the refused saves, for the page to tell
  */
-export function migrateLegacyDevicesToClients(sources = {}) {
+export async function migrateLegacyDevicesToClients(sources = {}) {
   const now = sources.now ?? nowMs;
   const random = sources.randomBelow ?? randomBelow;
 
@@ -82,6 +82,6 @@ export function migrateLegacyDevicesToClients(sources = {}) {
     device.clientId = client.id;
   }
 
-  const saved = saveClientsWithDevices({ clients, devices });
+  const saved = await saveClientsWithDevices({ clients, devices });
   return saved.ok ? [] : [saved];
 }

@@ -25,13 +25,13 @@ const WHAT_IS_STORED = {
 /**
  * Keeps the text of every record key that cannot be read under a key of its own, so no
  * later save can lose it.
- * @returns {string} what to tell the user, '' when everything could be read
+ * @returns {Promise<string>} what to tell the user, '' when everything could be read
  */
-export function keepUnreadTexts() {
+export async function keepUnreadTexts() {
   const lines = [];
   for (const key of RECORD_KEYS) {
     if (isReadable(key)) continue;
-    const kept = keepUnreadText(key);
+    const kept = await keepUnreadText(key);
     if (kept.ok) {
       lines.push(`- ${WHAT_IS_STORED[key]}: zachowano pod kluczem „${kept.copyKey}”`);
     } else {
@@ -101,12 +101,12 @@ function repairDevices(devices, now) {
  * is merged or deleted, and units keep their clientId, so they stay with the first client
  * of that id.
  * @param {{ now?: () => number }} [sources]
- * @returns {SaveResult[]} the refused saves, for the page to tell
+ * @returns {Promise<SaveResult[]>} the refused saves, for the page to tell
  */
-export function repairRepeatedIds(sources = {}) {
+export async function repairRepeatedIds(sources = {}) {
   const now = sources.now ?? nowMs;
   const refused = [];
-  /** @type {Array<[string, () => any[], (list: any[]) => SaveResult, typeof repairList]>} */
+  /** @type {Array<[string, () => any[], (list: any[]) => Promise<SaveResult>, typeof repairList]>} */
   const lists = [
     ['klimatyzacji i raportów', loadDevices, saveDevices, repairDevices],
     ['klientów', loadClients, saveClients, repairList],
@@ -116,7 +116,7 @@ export function repairRepeatedIds(sources = {}) {
     const changed = repair(list, now);
     if (changed.length === 0) continue;
     console.warn(`Powtórzone identyfikatory ${what} zastąpione nowymi (stary → nowy):`, changed);
-    const result = save(list);
+    const result = await save(list);
     if (!result.ok) refused.push(result);
   }
   return refused;

@@ -30,19 +30,6 @@ export function entriesBytes(entries) {
   return total;
 }
 
-/** Bytes the whole store takes, keys included. */
-export function storeBytes() {
-  const store = globalThis.localStorage;
-  /** @returns {Generator<[string, string]>} */
-  function* entries() {
-    for (let i = 0; i < store.length; i++) {
-      const key = store.key(i);
-      if (key !== null) yield [key, store.getItem(key) ?? ''];
-    }
-  }
-  return entriesBytes(entries());
-}
-
 /**
  * The most the store can hold, counted as `entriesBytes` counts. Asked of the store each
  * time rather than kept, so a store that reports its room itself can answer here.

@@ -1,7 +1,9 @@
-// The record store: every key's JSON text is loaded and saved whole, nothing is cached.
-// A save never shows anything itself: it answers with a result, and the view that asked
-// tells the user. Stored text that cannot be read is never replaced before a copy of it
-// is kept under a key of its own.
+// The record store: every key's JSON text is loaded and saved whole. The texts are read
+// from the store once, when the page starts, and kept in memory for drawing; a save
+// changes that copy only after the store has taken the write, so what is drawn is always
+// what is stored. A save never shows anything itself: it answers with a result, and the
+// view that asked tells the user. Stored text that cannot be read is never replaced
+// before a copy of it is kept under a key of its own.
 import { localStamp, nowMs } from './clock.js';
 import { isQuotaError } from './storage-quota.js';
 import { isRecord, textOf } from './text.js';
@@ -59,9 +61,75 @@ const SAVED = Object.freeze({ ok: true });
  * @property {string} notes
  */
 
-/** The web storage every record lives in. */
-export function storage() {
-  return globalThis.localStorage;
+/**
+ * One key's change in a write: its new text, or null to remove it. A list key also
+ * carries the text of each entry, in order (`text` is '[' + the entries joined by ',' +
+ * ']'), so a store that keeps entries apart writes only those that changed.
+ * @typedef {{ key: string, text: string | null, entries?: string[] }} KeyChange
+ */
+
+/**
+ * Where the texts live. `write` takes every change in one transaction and settles once
+ * it is durable; when it refuses, nothing of it is stored, and the error it rejects with
+ * may name the refused key (`refusedKey`, with the store's own error as `cause`).
+ * @typedef {object} StoreBackend
+ * @property {'indexeddb' | 'localstorage'} kind
+ * @property {() => Promise<Map<string, string>>} readAll every key's text, in the store's order
+ * @property {(changes: KeyChange[]) => Promise<void>} write
+ * @property {(texts: Map<string, string>) => Promise<void>} replaceAll the whole store, at once
+ */
+
+/** @type {StoreBackend | null} */
+let backend = null;
+/** Every stored key's text, as the store last took it. */
+let texts = new Map();
+/** The last write under way; each write starts after the one before has settled. */
+let lastWrite = Promise.resolve();
+/** Keys a write under way changes, with how many such writes there are. */
+const keysInFlight = new Map();
+
+const NOT_OPEN_TEXT = 'Dane nie zostały jeszcze wczytane, więc nic nie zostało zapisane.';
+const STILL_SAVING_TEXT = 'Poprzedni zapis jeszcze trwa. Spróbuj ponownie za chwilę.';
+
+/**
+ * Reads every key from `chosen` and makes it the store that saves go to.
+ * @param {StoreBackend} chosen
+ */
+export async function openStore(chosen) {
+  const read = await chosen.readAll();
+  backend = chosen;
+  texts = read;
+}
+
+/** What kind of store the records live in now, null before it is open. */
+export function storeKind() {
+  return backend?.kind ?? null;
+}
+
+/** Every stored key with its text, in the store's order. */
+export function storedTexts() {
+  return texts.entries();
+}
+
+/** Resolves once every write asked for so far has settled. */
+export function writesSettled() {
+  return lastWrite;
+}
+
+/**
+ * Runs `work` after every write before it has settled, so each write starts from what the
+ * store holds.
+ * @template T
+ * @param {() => Promise<T>} work
+ * @returns {Promise<T>}
+ */
+function serially(work) {
+  const run = lastWrite.then(work);
+  lastWrite = run.then(
+    () => {},
+    () => {},
+  );
+  return run;
 }
 
 /** @type {Array<() => void>} */
@@ -76,13 +144,19 @@ export function afterEverySave(listener) {
   savedListeners.push(listener);
 }
 
-/** Stored text under a key, or null when absent or unreadable. */
-function readText(key) {
-  try {
-    return storage().getItem(key);
-  } catch {
-    return null;
+function tellListeners() {
+  for (const listener of savedListeners) {
+    try {
+      listener();
+    } catch (error) {
+      console.error(error); // what shows the state never undoes a save
+    }
   }
+}
+
+/** Stored text under a key, or null when absent. */
+function readText(key) {
+  return texts.get(key) ?? null;
 }
 
 /**
@@ -134,76 +208,136 @@ export function isKeptCopyOf(name, key) {
 
 /** The key that already keeps exactly this text of `key`, or ''. */
 function existingCopy(key, text) {
-  const store = storage();
-  for (let i = 0; i < store.length; i++) {
-    const name = store.key(i);
-    if (name !== null && isKeptCopyOf(name, key) && store.getItem(name) === text) return name;
+  for (const [name, stored] of texts) {
+    if (isKeptCopyOf(name, key) && stored === text) return name;
   }
   return '';
 }
 
 /**
- * Keeps the unread text of a record key under a key of its own (the key, a mark and the
- * local time), unless a copy of that same text is kept already.
- * @param {string} key one of RECORD_KEYS
- * @returns {{ ok: boolean, copyKey?: string, reason?: unknown }} copyKey when kept, else the reason
+ * The refusal of a write, naming the key the store refused (else the last one written).
+ * @param {KeyChange[]} changes
+ * @param {any} error
+ * @returns {SaveResult}
  */
-export function keepUnreadText(key) {
+function refusal(changes, error) {
+  const key = error?.refusedKey ?? changes.at(-1)?.key ?? '';
+  const reason = error?.refusedKey === undefined ? error : error.cause;
+  const refused =
+    REFUSAL_MESSAGES[key] ?? textOf(reason instanceof Error ? reason.message : reason);
+  const message = isQuotaError(reason) ? `${refused}\n${STORE_FULL_TEXT}` : refused;
+  return { ok: false, key, message, reason };
+}
+
+/**
+ * Hands changes to the store in one transaction; the copy in memory follows only once
+ * the store has taken them.
+ * @param {KeyChange[]} changes
+ * @returns {Promise<SaveResult>}
+ */
+async function commit(changes) {
+  if (backend === null) return refusal(changes, new Error(NOT_OPEN_TEXT));
+  try {
+    await backend.write(changes);
+  } catch (error) {
+    return refusal(changes, error);
+  }
+  for (const { key, text } of changes) {
+    if (text === null) texts.delete(key);
+    else texts.set(key, text);
+  }
+  tellListeners();
+  return SAVED;
+}
+
+/** @param {string} key one of RECORD_KEYS */
+async function keepNow(key) {
   const text = readText(key) ?? '';
   const found = existingCopy(key, text);
   if (found) return { ok: true, copyKey: found };
   const base = key + KEPT_MARK + localStamp(new Date(nowMs()));
   let copyKey = base;
   for (let n = 2; readText(copyKey) !== null; n++) copyKey = `${base}_${n}`;
-  try {
-    storage().setItem(copyKey, text);
-    return { ok: true, copyKey };
-  } catch (reason) {
-    return { ok: false, reason };
-  }
+  const kept = await commit([{ key: copyKey, text }]);
+  return kept.ok ? { ok: true, copyKey } : { ok: false, reason: kept.reason };
 }
 
 /**
- * Writes one text; a refused write leaves the previous text. Text of a record key that
- * cannot be read is kept aside first, and while it cannot be kept nothing replaces it.
- * @param {string} key
- * @param {string} text
- * @returns {SaveResult}
+ * Keeps the unread text of a record key under a key of its own (the key, a mark and the
+ * local time), unless a copy of that same text is kept already.
+ * @param {string} key one of RECORD_KEYS
+ * @returns {Promise<{ ok: boolean, copyKey?: string, reason?: unknown }>} copyKey when
+ *   kept, else the reason
  */
-function writeText(key, text) {
-  if (Object.hasOwn(SHAPES, key) && !isReadable(key)) {
-    const kept = keepUnreadText(key);
-    if (!kept.ok) {
-      const message = `${REFUSAL_MESSAGES[key]}\n${NOT_KEPT_TEXT}`;
-      return { ok: false, key, message, reason: kept.reason };
-    }
-  }
-  try {
-    storage().setItem(key, text);
-  } catch (reason) {
-    const refusal =
-      REFUSAL_MESSAGES[key] ?? textOf(reason instanceof Error ? reason.message : reason);
-    const message = isQuotaError(reason) ? `${refusal}\n${STORE_FULL_TEXT}` : refusal;
-    return { ok: false, key, message, reason };
-  }
-  for (const listener of savedListeners) {
-    try {
-      listener();
-    } catch (error) {
-      console.error(error); // what shows the state never undoes a save
-    }
-  }
-  return SAVED;
+export function keepUnreadText(key) {
+  return serially(() => keepNow(key));
 }
 
-/** Puts a key back to a text read before, or removes it when it had none. */
-function restoreText(key, text) {
-  try {
-    if (text === null) storage().removeItem(key);
-    else storage().setItem(key, text);
-  } catch (error) {
-    console.error(error);
-  }
+/**
+ * Writes texts together; a refused write leaves every previous text. Text of a record
+ * key that cannot be read is kept aside first, and while it cannot be kept nothing
+ * replaces it. A save asked for while another of the same key is under way was worked
+ * out from what is about to be replaced, so it is refused rather than let it undo that
+ * one.
+ * @param {KeyChange[]} changes
+ * @returns {Promise<SaveResult>}
+ */
+function writeTexts(changes) {
+  const busy = changes.find(({ key }) => keysInFlight.has(key));
+  if (busy) return Promise.resolve({ ok: false, key: busy.key, message: STILL_SAVING_TEXT });
+  for (const { key } of changes) keysInFlight.set(key, (keysInFlight.get(key) ?? 0) + 1);
+  return serially(async () => {
+    for (const { key } of changes) {
+      if (!Object.hasOwn(SHAPES, key) || isReadable(key)) continue;
+      const kept = await keepNow(key);
+      if (!kept.ok) {
+        const message = `${REFUSAL_MESSAGES[key]}\n${NOT_KEPT_TEXT}`;
+        return { ok: false, key, message, reason: kept.reason };
+      }
+    }
+    return commit(changes);
+  }).finally(() => {
+    for (const { key } of changes) {
+      const left = (keysInFlight.get(key) ?? 1) - 1;
+      if (left === 0) keysInFlight.delete(key);
+      else keysInFlight.set(key, left);
+    }
+  });
+}
+
+/**
+ * A list's change: its entries' texts and the whole text, which is exactly
+ * `JSON.stringify(list)`.
+ * @param {string} key
+ * @param {unknown[]} list
+ * @returns {KeyChange}
+ */
+function listChange(key, list) {
+  // Array.from visits holes too, and an entry JSON cannot hold is null, as in stringify.
+  const entries = Array.from(list, (entry) => JSON.stringify(entry) ?? 'null');
+  return { key, text: `[${entries.join(',')}]`, entries };
+}
+
+/**
+ * Replaces the whole store with `data` (every own member, its value as text) in one
+ * transaction; a refused one leaves the store as it was.
+ * @param {Record<string, unknown>} data
+ * @returns {Promise<SaveResult>} whether it was replaced; when not, the store's error
+ */
+export function replaceAllTexts(data) {
+  return serially(async () => {
+    const next = new Map(Object.keys(data).map((key) => [key, String(data[key])]));
+    if (backend === null) return { ok: false, reason: new Error(NOT_OPEN_TEXT) };
+    try {
+      await backend.replaceAll(next);
+    } catch (error) {
+      console.error(error);
+      return { ok: false, reason: error };
+    }
+    texts = next;
+    tellListeners();
+    return SAVED;
+  });
 }
 
 /**
@@ -223,10 +357,10 @@ export function loadDevices() {
 
 /**
  * @param {object[]} devices
- * @returns {SaveResult}
+ * @returns {Promise<SaveResult>}
  */
 export function saveDevices(devices) {
-  return writeText(STORAGE_KEY, JSON.stringify(devices));
+  return writeTexts([listChange(STORAGE_KEY, devices)]);
 }
 
 /** @returns {ClientRecord[]} */
@@ -236,10 +370,10 @@ export function loadClients() {
 
 /**
  * @param {object[]} clients
- * @returns {SaveResult}
+ * @returns {Promise<SaveResult>}
  */
 export function saveClients(clients) {
-  return writeText(CLIENTS_KEY, JSON.stringify(clients));
+  return writeTexts([listChange(CLIENTS_KEY, clients)]);
 }
 
 /** @returns {Record<string, any>} the company record; an empty object when nothing usable is stored */
@@ -258,25 +392,20 @@ export function hasCompanyData(record) {
 
 /**
  * @param {object} [data]
- * @returns {SaveResult}
+ * @returns {Promise<SaveResult>}
  */
 export function saveCompany(data) {
-  return writeText(COMPANY_KEY, JSON.stringify(data ?? {}));
+  return writeTexts([{ key: COMPANY_KEY, text: JSON.stringify(data ?? {}) }]);
 }
 
 /**
- * Saves the client and device lists together: when the second write is refused, the
- * first is undone, so clients and their units never disagree in the store.
+ * Saves the client and device lists together, in one transaction, so clients and their
+ * units never disagree in the store.
  * @param {{ clients: object[], devices: object[] }} lists
- * @returns {SaveResult}
+ * @returns {Promise<SaveResult>}
  */
 export function saveClientsWithDevices({ clients, devices }) {
-  const previousClients = readText(CLIENTS_KEY);
-  const clientsSaved = saveClients(clients);
-  if (!clientsSaved.ok) return clientsSaved;
-  const devicesSaved = saveDevices(devices);
-  if (!devicesSaved.ok) restoreText(CLIENTS_KEY, previousClients);
-  return devicesSaved;
+  return writeTexts([listChange(CLIENTS_KEY, clients), listChange(STORAGE_KEY, devices)]);
 }
 
 /** @returns {string} the remembered backup folder, '' when none */
@@ -286,10 +415,10 @@ export function loadBackupFolder() {
 
 /**
  * @param {string} folder
- * @returns {SaveResult}
+ * @returns {Promise<SaveResult>}
  */
 export function saveBackupFolder(folder) {
-  return writeText(BACKUP_DIR_KEY, folder);
+  return writeTexts([{ key: BACKUP_DIR_KEY, text: folder }]);
 }
 
 /**

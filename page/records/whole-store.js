@@ -7,7 +7,8 @@ import {
   hasCompanyData,
   isKeptCopyOf,
   parseStored,
-  storage,
+  replaceAllTexts,
+  storedTexts,
 } from './store.js';
 import { isRecord } from './text.js';
 /** @import { SaveResult } from './store.js' */
@@ -18,48 +19,20 @@ import { isRecord } from './text.js';
  * @returns {Record<string, string>}
  */
 export function snapshotStore() {
-  const store = storage();
   const snapshot = Object.create(null);
-  for (let i = 0; i < store.length; i++) {
-    const key = store.key(i);
-    if (key !== null) snapshot[key] = store.getItem(key);
-  }
+  for (const [key, text] of storedTexts()) snapshot[key] = text;
   return snapshot;
 }
 
 /**
- * Best effort: a key that will not go back must not keep the others from it.
- * @param {Record<string, string>} snapshot
- */
-function putBack(snapshot) {
-  storage().clear();
-  for (const [key, value] of Object.entries(snapshot)) {
-    try {
-      storage().setItem(key, value);
-    } catch (error) {
-      console.error(error);
-    }
-  }
-}
-
-/**
- * Clears the store and writes every own member of `data`; the store converts each value to
- * text. When a write fails the previous contents are put back, so a full store never leaves
- * the user with half a database.
+ * Clears the store and writes every own member of `data`, each value as text, in one
+ * transaction: a refused one leaves the store as it was, so a full store never leaves the
+ * user with half a database.
  * @param {object} data
- * @returns {SaveResult} whether every member was written; when not, the store's error
+ * @returns {Promise<SaveResult>} whether every member was written; when not, the store's error
  */
 export function replaceStore(data) {
-  const previous = snapshotStore();
-  try {
-    storage().clear();
-    for (const key of Object.keys(data)) storage().setItem(key, data[key]);
-    return { ok: true };
-  } catch (error) {
-    console.error(error);
-    putBack(previous);
-    return { ok: false, reason: error };
-  }
+  return replaceAllTexts(/** @type {Record<string, unknown>} */ (data));
 }
 
 /**

@@ -1,7 +1,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { openBrowser, readStore } from '../support/browser.js';
+import { changeStore, openBrowser, readStore, refuseKey } from '../support/browser.js';
 import { utf16be, utf16le, windows1250, withMark } from '../support/encodings.js';
 import { CLIENTS_KEY, COMPANY_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
@@ -80,10 +80,7 @@ describe('backup and restore in a browser', () => {
     assert.deepEqual(await page.evaluate(() => window.__messages), []);
     assert.equal('selvork_backup_dir_v1' in (await readStore(page)), false);
 
-    await page.evaluate((store) => {
-      localStorage.clear();
-      for (const [key, value] of Object.entries(store)) localStorage.setItem(key, value);
-    }, OTHER_STORE);
+    await changeStore(page, OTHER_STORE, { whole: true });
     await recordMessagesAcrossReload(page);
     await chooseAndReload(page, {
       name: 'kopia.json',
@@ -154,11 +151,8 @@ describe('backup and restore in a browser', () => {
     ];
     const page = await browser.newPage({ store: POLISH_STORE });
     for (const [encoding, buffer, restores] of cases) {
-      await page.evaluate((store) => {
-        localStorage.clear();
-        for (const [key, value] of Object.entries(store)) localStorage.setItem(key, value);
-        sessionStorage.removeItem('__shown');
-      }, POLISH_STORE);
+      await changeStore(page, POLISH_STORE, { whole: true });
+      await page.evaluate(() => sessionStorage.removeItem('__shown'));
       await recordMessagesAcrossReload(page);
       if (restores) await chooseAndReload(page, bytesFile(buffer));
       else await chooseWithoutReload(page, bytesFile(buffer));
@@ -241,13 +235,7 @@ describe('backup and restore in a browser', () => {
 
   test('a write refused for lack of room midway puts the previous store back and does not reload', async () => {
     const page = await browser.newPage({ store: POLISH_STORE });
-    await page.evaluate(() => {
-      const setItem = Storage.prototype.setItem;
-      Storage.prototype.setItem = function (key, value) {
-        if (key === 'drugi') throw new DOMException('full', 'QuotaExceededError');
-        return setItem.call(this, key, value);
-      };
-    });
+    await refuseKey(page, 'drugi');
     await chooseWithoutReload(page, jsonFile('{"pierwszy": "1", "drugi": "2", "trzeci": "3"}'));
     assert.deepEqual(await page.evaluate(() => window.__messages), [
       'Ten plik jest poprawną kopią (1 KB), ale w pamięci programu zabrakło na nią miejsca.' +
@@ -339,13 +327,10 @@ describe('backup through a host bridge', () => {
     ];
     const page = await hostPage();
     for (const [separator, folder, path] of cases) {
-      await page.evaluate(
-        ([key, value, sep]) => {
-          localStorage.setItem(key, value);
-          window.__vendriloHost.pathSeparator = sep;
-        },
-        [DIR_KEY, folder, separator],
-      );
+      await changeStore(page, { [DIR_KEY]: folder });
+      await page.evaluate((sep) => {
+        window.__vendriloHost.pathSeparator = sep;
+      }, separator);
       const run = await backup(page);
       assert.equal(run.calls[0].path, path, `${separator} ${folder}`);
     }

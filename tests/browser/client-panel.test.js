@@ -1,6 +1,6 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openBrowser, readStore } from '../support/browser.js';
+import { changeStore, openBrowser, readStore } from '../support/browser.js';
 import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 const NOW = '2024-06-10T10:00:00+02:00';
@@ -271,10 +271,7 @@ describe('the client dialog', () => {
     const page = await browser.newPage({ store: store([ANNA, BOGDAN]), now: NOW });
     await page.selectOption('#clientSelect', String(ANNA.id));
     await page.click('#editClientBtn');
-    await page.evaluate(
-      ([key, value]) => localStorage.setItem(key, value),
-      [CLIENTS_KEY, JSON.stringify([BOGDAN])],
-    );
+    await changeStore(page, { [CLIENTS_KEY]: JSON.stringify([BOGDAN]) });
     await page.click('#clientSave');
     assert.deepEqual(await messages(page), ['Nie znaleziono klienta do edycji.']);
     assert.equal((await panel(page)).modalOpen, true);
@@ -369,10 +366,7 @@ test('"Edytuj" and "Usuń" tell why when there is no client to act on', async ()
   await page.click('#deleteClientBtn');
   // The selected client disappears from the store behind the page's back.
   await page.selectOption('#clientSelect', String(ANNA.id));
-  await page.evaluate(
-    ([key, value]) => localStorage.setItem(key, value),
-    [CLIENTS_KEY, JSON.stringify([BOGDAN])],
-  );
+  await changeStore(page, { [CLIENTS_KEY]: JSON.stringify([BOGDAN]) });
   await page.click('#editClientBtn');
   await page.click('#deleteClientBtn');
   assert.deepEqual(await messages(page), [

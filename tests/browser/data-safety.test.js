@@ -3,7 +3,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { openBrowser, readStore } from '../support/browser.js';
+import { changeStore, openBrowser, readStore, refuseKey } from '../support/browser.js';
 import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 const NOW = '2024-06-10T12:00:00+02:00';
@@ -69,14 +69,11 @@ test('an unreadable client list: no migration, the user is told, the next save k
 
 test('a save that would replace unread text is refused while no copy can be kept', async () => {
   const page = await browser.newPage({ store: { [CLIENTS_KEY]: '{"id":1}' }, now: NOW });
+  // The start kept a copy already: it goes, and no copy can be kept from now on.
+  const copies = keptKeys(await readStore(page));
+  await changeStore(page, Object.fromEntries(copies.map((key) => [key, null])));
+  await refuseKey(page, '__nieczytelne_', { partOf: true });
   await page.evaluate(() => {
-    for (const key of Object.keys(localStorage))
-      if (key.includes('__nieczytelne_')) localStorage.removeItem(key);
-    const setItem = Storage.prototype.setItem;
-    Storage.prototype.setItem = function (key, value) {
-      if (key.includes('__nieczytelne_')) throw new DOMException('full', 'QuotaExceededError');
-      return setItem.call(this, key, value);
-    };
     window.__messages.length = 0;
   });
   await saveNewClient(page, 'Nowy');

@@ -1,6 +1,6 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openBrowser, readStore, recordPrints } from '../support/browser.js';
+import { openBrowser, readStore, recordPrints, reloadStarted } from '../support/browser.js';
 import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 const NOW = '2024-09-02T10:00:00+02:00';
@@ -75,7 +75,7 @@ after(async () => {
 async function openPage(devices, clients) {
   const page = await browser.newPage({ store: store(devices, clients), now: NOW });
   await page.addInitScript(recordPrints);
-  await page.reload(); // the seeded store stays, the hook now runs first
+  await reloadStarted(page); // the seeded store stays, the hook now runs first
   return page;
 }
 

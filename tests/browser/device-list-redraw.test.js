@@ -3,7 +3,7 @@
 // the rows (the details row counted), and the columns must line up.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openBrowser } from '../support/browser.js';
+import { changeStore, openBrowser } from '../support/browser.js';
 import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 const NOW = '2024-06-10T10:00:00+02:00';
@@ -98,9 +98,7 @@ describe('redrawing', () => {
     for (const [index, step] of steps.entries()) {
       if (step.store) {
         current = step.store;
-        await page.evaluate((entries) => {
-          for (const [key, value] of entries) localStorage.setItem(key, value);
-        }, Object.entries(step.store));
+        await changeStore(page, step.store);
       }
       await setControls(page, step.controls);
       const shown = await bodyRows(page);

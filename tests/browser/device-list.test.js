@@ -1,6 +1,6 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openBrowser, readStore } from '../support/browser.js';
+import { changeStore, openBrowser, readStore, reloadStarted } from '../support/browser.js';
 import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 const NO_DEVICES = 'Brak urządzeń. Dodaj pierwszą klimatyzację powyżej.';
@@ -113,7 +113,7 @@ async function stubActionModules(page) {
       route.fulfill({ contentType: 'text/javascript', body: STUB_MODULE }),
     );
   }
-  await page.reload();
+  await reloadStarted(page);
 }
 
 let browser;
@@ -308,7 +308,7 @@ describe('what limits the list, and its order', () => {
     // A search keeps the order; a reload brings back the stored one.
     await page.fill('#searchClient', 'anna');
     assert.deepEqual(await rowIds(page), ['103', '101']);
-    await page.reload();
+    await reloadStarted(page);
     assert.deepEqual(await rowIds(page), stored);
     assert.deepEqual(await marks(), []);
     assert.deepEqual(page.errors, []);
@@ -495,7 +495,7 @@ describe('actions', () => {
       document.querySelector('[data-action="print-report"]').removeAttribute('data-report-id');
     });
     await page.click('tr.details-row [data-action="print-report"]');
-    await page.evaluate((key) => localStorage.setItem(key, '[]'), DEVICES_KEY);
+    await changeStore(page, { [DEVICES_KEY]: '[]' });
     await page.click('tr.details-row [data-action="edit"]');
     await page.click('tr.details-row [data-action="history"]');
     // Calls would have been made within the clicks.

@@ -1,6 +1,6 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openBrowser } from '../support/browser.js';
+import { openBrowser, reloadStarted } from '../support/browser.js';
 import { CLIENTS_KEY, COMPANY_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 // Installed before the page's scripts: a stand-in for the web view's own
@@ -49,7 +49,7 @@ async function openHookedPage(store = {}) {
   await page.clock.install({ time: start.getTime() - 60_000 });
   await page.clock.pauseAt(start);
   await page.addInitScript(installPrintHooks);
-  await page.reload();
+  await reloadStarted(page);
   page.consoleErrors = [];
   page.on('console', (message) => {
     if (message.type() === 'error') page.consoleErrors.push(message.text());
@@ -242,7 +242,7 @@ test('a visit report prints 300 ms after hand-over; with printing off nothing is
   const page = await openHookedPage(STORE);
   await page.evaluate(async () => {
     const { openReportPrint } = await import('./documents/visit-report-document.js');
-    const [device] = JSON.parse(localStorage.getItem('serwis_urzadzen_lista_v1'));
+    const [device] = (await import('./records/store.js')).loadDevices();
     const report = { type: 'repair', inspectionDate: '2024-06-15', notes: 'a\nb', gasType: 'R32' };
     openReportPrint(device, report, false);
     openReportPrint(device, report);

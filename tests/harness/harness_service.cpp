@@ -9,10 +9,18 @@ namespace vendrilo::harness {
 
 namespace {
 
-// The page is ready once its load event has fired: every module has run by then.
+// The page is ready once its load event has fired and it has marked itself started: its
+// start-up waits for the record store, which the load event does not wait for.
 constexpr const char* kAwaitLoad =
     "if (document.readyState !== 'complete')"
-    "  await new Promise((resolve) => addEventListener('load', resolve, { once: true }));";
+    "  await new Promise((resolve) => addEventListener('load', resolve, { once: true }));"
+    "const root = document.documentElement;"
+    "if (!root.hasAttribute('data-started'))"
+    "  await new Promise((resolve) => new MutationObserver((_, observer) => {"
+    "    if (!root.hasAttribute('data-started')) return;"
+    "    observer.disconnect();"
+    "    resolve();"
+    "  }).observe(root, { attributes: true }));";
 
 void loadAwaited(GObject* view, GAsyncResult* result, gpointer) {
   GError* failure = nullptr;

@@ -5,7 +5,13 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeHome, replaceStore, startHost, waitFor as waitForHost } from '../support/host.js';
+import {
+  makeHome,
+  readStore,
+  replaceStore,
+  startHost,
+  waitFor as waitForHost,
+} from '../support/host.js';
 import { CLIENTS_KEY, COMPANY_KEY } from '../support/store-texts.js';
 
 // The picker and the write each go through the host's dialogs and worker threads.
@@ -87,10 +93,8 @@ describe('backup in the host', () => {
     for (const file of readdirSync(folder)) rmSync(join(folder, file));
     const since = (await host.dialogs()).length;
     await host.command({ cmd: 'answerDialog', kind: 'picker', value: null });
-    const remembered = await host.inPage(async (key) => {
-      await window.selvorkSaveBackup(true);
-      return localStorage.getItem(key);
-    }, DIR_KEY);
+    await host.inPage(() => window.selvorkSaveBackup(true));
+    const remembered = (await readStore(host))[DIR_KEY];
     assert.equal(remembered, folder);
     const shown = (await host.dialogs()).slice(since);
     assert.deepEqual(

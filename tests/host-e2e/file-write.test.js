@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeHome, startHost, waitFor } from '../support/host.js';
+import { changeStore, makeHome, startHost, waitFor } from '../support/host.js';
 import { startXvfb } from '../support/xvfb.js';
 
 // A display of this file's own, stopped at the end so the file's process can end.
@@ -145,7 +145,7 @@ describe('folder picker and file write', () => {
   });
 
   test('"Kopia" writes the store into the chosen folder and says where', async () => {
-    await inPage(host, () => localStorage.setItem('serwis_dane_firmy_v1', '{"name":"Chłód"}'));
+    await changeStore(host, { serwis_dane_firmy_v1: '{"name":"Chłód"}' });
     await host.command({ cmd: 'answerDialog', kind: 'picker', value: chosen });
     await inPage(host, () => document.getElementById('exportBtn').click());
 

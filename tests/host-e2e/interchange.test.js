@@ -7,7 +7,13 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import ICAL from 'ical.js';
-import { makeHome, seedStore, startHost, waitFor as waitForHost } from '../support/host.js';
+import {
+  makeHome,
+  readStore,
+  seedStore,
+  startHost,
+  waitFor as waitForHost,
+} from '../support/host.js';
 import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 // The picker and the writes each go through the host's dialogs and worker threads.
@@ -153,10 +159,8 @@ describe('calendar and spreadsheet in the host', () => {
       readdirSync(copies).some((name) => name.endsWith('_przed-przywroceniem.json')),
       'a safety copy was kept before the import',
     );
-    const stored = await host.inPage(
-      (keys) => keys.map((key) => JSON.parse(localStorage.getItem(key))),
-      [CLIENTS_KEY, DEVICES_KEY],
-    );
+    const store = await readStore(host);
+    const stored = [CLIENTS_KEY, DEVICES_KEY].map((key) => JSON.parse(store[key]));
     assert.deepEqual(
       stored[0].map(({ name, address, phone }) => ({ name, address, phone })),
       [{ name: CLIENTS[0].name, address: CLIENTS[0].address, phone: CLIENTS[0].phone }],

@@ -12,11 +12,11 @@ describe('web storage across restarts', () => {
   test('a record saved through the page is there after a restart', async () => {
     host = await startHost({ home });
     const client = { id: 1700000000000, name: 'Jan Kowalski – Łódź', email: 'jan@example.pl' };
-    await host.eval(`
+    const saved = await host.eval(`
       const { saveClients } = await import('/records/store.js');
-      saveClients([${JSON.stringify(client)}]);
-      return true;
+      return (await saveClients([${JSON.stringify(client)}])).ok;
     `);
+    assert.equal(saved, true);
     assert.equal(await host.close(), 0);
 
     host = await startHost({ home });

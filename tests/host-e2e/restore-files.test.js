@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { utf16le, windows1250, withMark } from '../support/encodings.js';
-import { seedStore, startHost, waitFor } from '../support/host.js';
+import { readStore, seedStore, startHost, waitFor } from '../support/host.js';
 import { CLIENTS_KEY } from '../support/store-texts.js';
 
 const STORE = { [CLIENTS_KEY]: JSON.stringify([{ id: 1, name: 'Łucja Wiśniewska' }]) };
@@ -21,7 +21,7 @@ before(async () => {
 });
 after(() => host?.kill());
 
-const store = () => host.inPage(() => Object.fromEntries(Object.entries(localStorage)));
+const store = () => readStore(host);
 
 /** The dialogs shown since `since`, each as its kind and text. */
 const shownSince = async (since) =>

@@ -6,7 +6,14 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeHome, replaceStore, startHost, waitFor } from '../support/host.js';
+import {
+  changeStore,
+  makeHome,
+  readStore,
+  replaceStore,
+  startHost,
+  waitFor,
+} from '../support/host.js';
 import { CLIENTS_KEY, COMPANY_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 const BEFORE_RESTORE = /_przed-przywroceniem\.json$/;
@@ -93,10 +100,9 @@ test('a restore from a copy keeps the store first, then brings the copy back exa
       'automatic',
       'kopia_2099-01-01_10-00-00.json',
     );
-    localStorage.setItem('serwis_klienci_v1', '[]');
-    localStorage.setItem('inne', 'ąę');
     return copy.name;
   });
+  await changeStore(host, { serwis_klienci_v1: '[]', inne: 'ąę' });
   const before = await backupText();
 
   await host.inPage(() => document.getElementById('safetyCopiesBtn').click());
@@ -129,7 +135,7 @@ test('a restore from a copy keeps the store first, then brings the copy back exa
     ['confirm', 'Przywrócić dane z kopii i nadpisać obecną bazę?'],
     ['message', 'Kopia została poprawnie przywrócona.'],
   ]);
-  const restored = await host.inPage(() => Object.fromEntries(Object.entries(localStorage)));
+  const restored = await readStore(host);
   assert.deepEqual(restored, STORE);
   const kept = copyNames().filter((name) => BEFORE_RESTORE.test(name));
   assert.equal(kept.length, 1);

@@ -3,7 +3,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { seedStore, startHost, waitFor } from '../support/host.js';
+import { readStore, seedStore, startHost, waitFor } from '../support/host.js';
 import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
 import { windowInput } from '../support/window-input.js';
 import { startXvfb } from '../support/xvfb.js';
@@ -75,8 +75,7 @@ async function saveAndCancelPrint(save) {
 }
 
 /** The stored units, once the page answers again. */
-const storedUnits = () =>
-  host.inPage((key) => JSON.parse(localStorage.getItem(key) ?? '[]'), DEVICES_KEY);
+const storedUnits = async () => JSON.parse((await readStore(host))[DEVICES_KEY] ?? '[]');
 
 test('"Data montażu" typed as 10.05.2024 is stored as 2024-05-10', async () => {
   await host.inPage((clientId) => {

@@ -76,6 +76,7 @@ export async function openBrowser() {
     page.errors = [];
     page.on('pageerror', (error) => page.errors.push(error));
     await page.goto(server.url + path);
+    if (path === 'index.html') await pageStarted(page);
     return page;
   }
 
@@ -89,8 +90,27 @@ export async function openBrowser() {
   };
 }
 
-/** Reads the whole localStorage of a page as an object of texts. */
-export function readStore(page) {
+/**
+ * Resolves once the page has started: its load event comes before the start-up, which
+ * waits for the record store.
+ * @param {import('playwright-core').Page} page
+ */
+export function pageStarted(page) {
+  return page.waitForSelector('html[data-started]', { state: 'attached' });
+}
+
+/**
+ * Reloads the page and resolves once it has started again.
+ * @param {import('playwright-core').Page} page
+ */
+export async function reloadStarted(page) {
+  await page.reload();
+  await pageStarted(page);
+}
+
+/** Reads the whole store of a page, once it has started, as an object of texts. */
+export async function readStore(page) {
+  await pageStarted(page);
   return page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
 }
 
@@ -98,15 +118,42 @@ export function readStore(page) {
  * Makes the page's store refuse every write of one key from now on, as a full quota does.
  * @param {import('playwright-core').Page} page
  * @param {string} key
+ * @param {{ partOf?: boolean }} [how] partOf: every key that holds `key` in its name
  */
-export function refuseKey(page, key) {
-  return page.evaluate((key) => {
-    const setItem = Storage.prototype.setItem;
-    Storage.prototype.setItem = function (name, value) {
-      if (name === key) throw new DOMException('full', 'QuotaExceededError');
-      return setItem.call(this, name, value);
-    };
-  }, key);
+export function refuseKey(page, key, { partOf = false } = {}) {
+  return page.evaluate(
+    ([key, partOf]) => {
+      const refused = (name) => (partOf ? String(name).includes(key) : name === key);
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (name, value) {
+        if (refused(name)) throw new DOMException('full', 'QuotaExceededError');
+        return setItem.call(this, name, value);
+      };
+    },
+    [key, partOf],
+  );
+}
+
+/**
+ * Changes keys of the page's store through the page's own store, as another part of the
+ * program would: `entries` maps a key to its new text, or to null to remove it.
+ * @param {import('playwright-core').Page} page
+ * @param {Record<string, string | null>} entries
+ * @param {{ whole?: boolean }} [how] whole: the store holds exactly `entries` afterwards
+ */
+export function changeStore(page, entries, { whole = false } = {}) {
+  return page.evaluate(
+    async ([entries, whole]) => {
+      const { replaceStore, snapshotStore } = await import('/records/whole-store.js');
+      const next = whole ? {} : { ...snapshotStore() };
+      for (const [key, text] of Object.entries(entries)) {
+        if (text === null) delete next[key];
+        else next[key] = text;
+      }
+      if (!(await replaceStore(next))) throw new Error('the store refused the change');
+    },
+    [entries, whole],
+  );
 }
 
 /**

@@ -183,12 +183,39 @@ export async function startHost({ home = makeHome(), display, env: extra } = {})
   return host;
 }
 
+/**
+ * Changes keys of the page's store through the page's own store: `entries` maps a key to
+ * its new text, or to null to remove it. With `whole`, the store holds exactly `entries`.
+ */
+export async function changeStore(host, entries, { whole = false } = {}) {
+  const done = await host.inPage(
+    async (entries, whole) => {
+      const { replaceStore, snapshotStore } = await import('/records/whole-store.js');
+      const next = whole ? {} : { ...snapshotStore() };
+      for (const [key, text] of Object.entries(entries)) {
+        if (text === null) delete next[key];
+        else next[key] = text;
+      }
+      return replaceStore(next);
+    },
+    entries,
+    whole,
+  );
+  if (!done) throw new Error('the store refused the change');
+}
+
 /** Replaces the page's whole store with `entries`: key → the text stored under it. */
 export function replaceStore(host, entries) {
-  return host.inPage((store) => {
-    localStorage.clear();
-    for (const [key, value] of Object.entries(store)) localStorage.setItem(key, value);
-  }, entries);
+  return changeStore(host, entries, { whole: true });
+}
+
+/** What the page's store holds, key → text, once every save asked for has settled. */
+export function readStore(host) {
+  return host.inPage(async () => {
+    const { writesSettled } = await import('/records/store.js');
+    await writesSettled();
+    return Object.fromEntries(Object.entries(localStorage));
+  });
 }
 
 /** Loads the page again and waits until it has started on what the store holds now. */

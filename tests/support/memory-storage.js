@@ -1,4 +1,6 @@
 // An in-memory stand-in for the browser's localStorage, for page logic run in Node.
+import { localStorageBackend } from '../../page/records/local-backend.js';
+import { openStore } from '../../page/records/store.js';
 
 /**
  * Installs a fresh storage as globalThis.localStorage and a recording window.alert.
@@ -31,4 +33,15 @@ export function installMemoryStorage(initial = {}) {
     /** @returns {Record<string, string>} */
     snapshot: () => Object.fromEntries(data),
   };
+}
+
+/**
+ * Installs a fresh storage (as installMemoryStorage) and opens the page's record store
+ * on it, as the page does at start-up.
+ * @param {Record<string, string>} [initial]
+ */
+export async function openMemoryStore(initial = {}) {
+  const env = installMemoryStorage(initial);
+  await openStore(localStorageBackend(env.storage));
+  return env;
 }

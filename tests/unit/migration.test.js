@@ -1,17 +1,17 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { installMemoryStorage } from '../support/memory-storage.js';
+import { openMemoryStore } from '../support/memory-storage.js';
 import { CLIENTS_KEY, STORAGE_KEY } from '../../page/records/store.js';
 import { migrateLegacyDevicesToClients } from '../../page/records/migration.js';
 
 const NOW = 1718000000000;
 
 /** Runs the migration on the given lists with a fixed clock and a scripted random source. */
-function migrate({ devices, clients, randoms = [0], refuse = [] }) {
+async function migrate({ devices, clients, randoms = [0], refuse = [] }) {
   const initial = {};
   if (devices !== undefined) initial[STORAGE_KEY] = JSON.stringify(devices);
   if (clients !== undefined) initial[CLIENTS_KEY] = JSON.stringify(clients);
-  const env = installMemoryStorage(initial);
+  const env = await openMemoryStore(initial);
   for (const key of refuse) env.refuse.add(key);
   const writes = [];
   const setItem = env.storage.setItem;
@@ -20,7 +20,7 @@ function migrate({ devices, clients, randoms = [0], refuse = [] }) {
     setItem(key, value);
   };
   let draw = 0;
-  const refused = migrateLegacyDevicesToClients({
+  const refused = await migrateLegacyDevicesToClients({
     now: () => NOW,
     randomBelow: (limit) => {
       assert.equal(limit, 1000);
@@ -38,7 +38,7 @@ function migrate({ devices, clients, randoms = [0], refuse = [] }) {
   };
 }
 
-test('nothing to migrate: nothing is saved', () => {
+test('nothing to migrate: nothing is saved', async () => {
   const cases = {
     'empty store': {},
     'empty device list': { devices: [] },
@@ -55,13 +55,13 @@ test('nothing to migrate: nothing is saved', () => {
     },
   };
   for (const [name, input] of Object.entries(cases)) {
-    const result = migrate(input);
+    const result = await migrate(input);
     assert.deepEqual(result.writes, [], name);
   }
 });
 
-test('legacy devices get clients; equal owners differing in case and blanks share one', () => {
-  const { devices, clients, writes, messages } = migrate({
+test('legacy devices get clients; equal owners differing in case and blanks share one', async () => {
+  const { devices, clients, writes, messages } = await migrate({
     devices: [
       {
         id: 1,
@@ -106,9 +106,9 @@ test('legacy devices get clients; equal owners differing in case and blanks shar
   assert.equal(devices[0].client, ' Jan Kowalski ');
 });
 
-test('a legacy device is matched to an existing client only when that client has no NIP', () => {
+test('a legacy device is matched to an existing client only when that client has no NIP', async () => {
   const owner = { name: 'Jan', phone: '600', email: '', address: 'Gdańsk' };
-  const { devices, clients } = migrate({
+  const { devices, clients } = await migrate({
     clients: [
       { id: 10, ...owner, nip: '123-456-78-90', notes: '' },
       { id: 11, ...owner, notes: '' },
@@ -128,8 +128,8 @@ test('a legacy device is matched to an existing client only when that client has
   assert.equal(clients[4].name, 'Ewa');
 });
 
-test('devices without legacy data share one empty client once any device has legacy data', () => {
-  const { devices, clients } = migrate({
+test('devices without legacy data share one empty client once any device has legacy data', async () => {
+  const { devices, clients } = await migrate({
     devices: [{ id: 1 }, { id: 2, client: 'Jan' }, { id: 3, clientId: null, client: '' }],
     randoms: [0, 5, 9],
   });
@@ -143,8 +143,8 @@ test('devices without legacy data share one empty client once any device has leg
   );
 });
 
-test('an existing client with all key parts empty takes the devices without legacy data', () => {
-  const { devices, clients } = migrate({
+test('an existing client with all key parts empty takes the devices without legacy data', async () => {
+  const { devices, clients } = await migrate({
     clients: [{ id: 3, name: '', address: '', phone: '', email: '', nip: '', notes: 'x' }],
     devices: [{ id: 1 }, { id: 2, email: 'a@b.pl' }],
   });
@@ -152,7 +152,7 @@ test('an existing client with all key parts empty takes the devices without lega
   assert.equal(clients.length, 2);
 });
 
-test('all or nothing: a refused save of either list leaves both as they were', () => {
+test('all or nothing: a refused save of either list leaves both as they were', async () => {
   const clients = [{ id: 1, name: 'Stary' }];
   const devices = [{ id: 1, client: 'Jan' }];
   const cases = [
@@ -160,34 +160,34 @@ test('all or nothing: a refused save of either list leaves both as they were', (
     [STORAGE_KEY, 'Błąd zapisu danych w przeglądarce.'],
   ];
   for (const [key, message] of cases) {
-    const result = migrate({ clients, devices, refuse: [key] });
+    const result = await migrate({ clients, devices, refuse: [key] });
     assert.deepEqual(result.messages, [message], key);
     assert.deepEqual(result.clients, clients, `${key}: no client half-added`);
     assert.deepEqual(result.devices, devices, `${key}: no unit pointing at a missing client`);
   }
 });
 
-test('nothing is migrated while the client list cannot be read', () => {
+test('nothing is migrated while the client list cannot be read', async () => {
   for (const text of ['[{"id":1,"name":"Ucięty"', '{"id":1}', '7']) {
-    const env = installMemoryStorage({
+    const env = await openMemoryStore({
       [CLIENTS_KEY]: text,
       [STORAGE_KEY]: JSON.stringify([{ id: 1, client: 'Jan' }]),
     });
     const before = env.snapshot();
-    assert.deepEqual(migrateLegacyDevicesToClients(), []);
+    assert.deepEqual(await migrateLegacyDevicesToClients(), []);
     assert.deepEqual(env.snapshot(), before, text);
   }
 });
 
-test('a second run changes nothing and saves nothing', () => {
-  const first = migrate({ devices: [{ id: 1, client: 'Jan' }, { id: 2 }], randoms: [4, 8] });
-  const second = migrate({ devices: first.devices, clients: first.clients, randoms: [1] });
+test('a second run changes nothing and saves nothing', async () => {
+  const first = await migrate({ devices: [{ id: 1, client: 'Jan' }, { id: 2 }], randoms: [4, 8] });
+  const second = await migrate({ devices: first.devices, clients: first.clients, randoms: [1] });
   assert.deepEqual(second.writes, []);
   assert.deepEqual(second.store, first.store);
 });
 
-test('new client ids never repeat an existing or new id, even when the random draw repeats', () => {
-  const { devices, clients } = migrate({
+test('new client ids never repeat an existing or new id, even when the random draw repeats', async () => {
+  const { devices, clients } = await migrate({
     clients: [
       { id: NOW, name: 'Zajęty' },
       { id: String(NOW + 1), name: 'Zajęty tekstem' },
@@ -211,8 +211,8 @@ test('new client ids never repeat an existing or new id, even when the random dr
   );
 });
 
-test('non-record entries in the stored lists are passed over', () => {
-  const { devices, clients } = migrate({
+test('non-record entries in the stored lists are passed over', async () => {
+  const { devices, clients } = await migrate({
     clients: [null, 5, { id: 9, name: 'Jan', address: '', phone: '', email: '' }],
     devices: [null, 'x', { id: 1, client: 'jan' }],
   });

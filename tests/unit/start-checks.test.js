@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { installMemoryStorage } from '../support/memory-storage.js';
+import { openMemoryStore } from '../support/memory-storage.js';
 import {
   CLIENTS_KEY,
   COMPANY_KEY,
@@ -22,11 +22,11 @@ const UNREAD = [
   [CLIENTS_KEY, '42', () => saveClients([])],
 ];
 
-test('unread text is kept under its own key before a save replaces it, once', () => {
+test('unread text is kept under its own key before a save replaces it, once', async () => {
   for (const [key, text, save] of UNREAD) {
-    const env = installMemoryStorage({ [key]: text });
-    assert.equal(save().ok, true);
-    assert.equal(save().ok, true, 'a second save over readable text copies nothing');
+    const env = await openMemoryStore({ [key]: text });
+    assert.equal((await save()).ok, true);
+    assert.equal((await save()).ok, true, 'a second save over readable text copies nothing');
     const kept = keptKeys(env.snapshot());
     assert.equal(kept.length, 1, text);
     assert.match(
@@ -37,42 +37,42 @@ test('unread text is kept under its own key before a save replaces it, once', ()
   }
 });
 
-test('at start the copy is made and named to the user; later starts reuse it', () => {
-  const env = installMemoryStorage({
+test('at start the copy is made and named to the user; later starts reuse it', async () => {
+  const env = await openMemoryStore({
     [CLIENTS_KEY]: '[{"id":1,"name":"Anna"},{"id":2,"na',
     [STORAGE_KEY]: '[]',
     [COMPANY_KEY]: 'null',
   });
-  const notice = keepUnreadTexts();
+  const notice = await keepUnreadTexts();
   const [kept] = keptKeys(env.snapshot());
   assert.match(notice, /^Części zapisanych danych nie da się odczytać/);
   assert.ok(notice.includes(`- lista klientów: zachowano pod kluczem „${kept}”`), notice);
   assert.doesNotMatch(notice, /klimatyzacji|firmy:/, 'readable and empty keys are not named');
-  assert.equal(keepUnreadTexts(), notice, 'told again while the text stays unread');
+  assert.equal(await keepUnreadTexts(), notice, 'told again while the text stays unread');
   assert.deepEqual(keptKeys(env.snapshot()), [kept], 'no second copy');
-  assert.equal(installMemoryStorage({ [CLIENTS_KEY]: '[]' }) && keepUnreadTexts(), '');
+  assert.equal((await openMemoryStore({ [CLIENTS_KEY]: '[]' })) && (await keepUnreadTexts()), '');
 });
 
-test('when no copy can be kept, the save is refused and the text stays', () => {
+test('when no copy can be kept, the save is refused and the text stays', async () => {
   for (const [key, text, save] of UNREAD) {
-    const env = installMemoryStorage({ [key]: text });
+    const env = await openMemoryStore({ [key]: text });
     const setItem = env.storage.setItem;
     env.storage.setItem = (name, value) => {
       if (name !== key) throw new Error('QuotaExceededError');
       setItem(name, value);
     };
-    const result = save();
+    const result = await save();
     assert.equal(result.ok, false);
     assert.match(
       result.message,
       /^Błąd zapisu .*\nZapisanych tu wcześniej danych nie da się odczytać/,
     );
     assert.deepEqual(env.snapshot(), { [key]: text });
-    assert.match(keepUnreadTexts(), /nie udało się ich zachować osobno/);
+    assert.match(await keepUnreadTexts(), /nie udało się ich zachować osobno/);
   }
 });
 
-test('repeated ids: later records get fresh ones, units keep their client, nothing goes', () => {
+test('repeated ids: later records get fresh ones, units keep their client, nothing goes', async () => {
   const NOW = 1718000000000;
   const clients = [
     { id: 7, name: 'Pierwszy' },
@@ -90,7 +90,7 @@ test('repeated ids: later records get fresh ones, units keep their client, nothi
     { name: 'bez id' },
     { id: 5, clientId: 7, reports: [{ id: 1 }] },
   ];
-  const env = installMemoryStorage({
+  const env = await openMemoryStore({
     [CLIENTS_KEY]: JSON.stringify(clients),
     [STORAGE_KEY]: JSON.stringify(devices),
   });
@@ -98,7 +98,7 @@ test('repeated ids: later records get fresh ones, units keep their client, nothi
   const warn = console.warn;
   console.warn = (...args) => logged.push(args);
   try {
-    assert.deepEqual(repairRepeatedIds({ now: () => NOW }), []);
+    assert.deepEqual(await repairRepeatedIds({ now: () => NOW }), []);
   } finally {
     console.warn = warn;
   }
@@ -127,6 +127,6 @@ test('repeated ids: later records get fresh ones, units keep their client, nothi
   assert.equal(logged.length, 2, 'each repaired list is logged');
 
   const before = env.snapshot();
-  assert.deepEqual(repairRepeatedIds({ now: () => NOW }), []);
+  assert.deepEqual(await repairRepeatedIds({ now: () => NOW }), []);
   assert.deepEqual(env.snapshot(), before, 'unique ids: nothing saved');
 });

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { installMemoryStorage } from '../support/memory-storage.js';
+import { openMemoryStore } from '../support/memory-storage.js';
 import {
   BACKUP_DIR_KEY,
   CLIENTS_KEY,
@@ -43,11 +43,11 @@ const LOAD_CASES = [
   ['[{"id":1},null,7]', [{ id: 1 }, null, 7], [{ id: 1 }, null, 7]],
 ];
 
-test('loads read every stored text without a message and leave it untouched', () => {
+test('loads read every stored text without a message and leave it untouched', async () => {
   for (const [text, list, company] of LOAD_CASES) {
     const initial =
       text === undefined ? {} : { [STORAGE_KEY]: text, [CLIENTS_KEY]: text, [COMPANY_KEY]: text };
-    const { messages, snapshot } = installMemoryStorage(initial);
+    const { messages, snapshot } = await openMemoryStore(initial);
     assert.deepEqual(loadDevices(), list, `devices from ${text}`);
     assert.deepEqual(loadClients(), list, `clients from ${text}`);
     assert.deepEqual(loadCompany(), company, `company from ${text}`);
@@ -56,21 +56,38 @@ test('loads read every stored text without a message and leave it untouched', ()
   }
 });
 
-test('loads give fresh data each time: nothing is cached', () => {
-  const { storage } = installMemoryStorage({ [STORAGE_KEY]: '[{"id":1}]' });
+test('loads give fresh records each time, and a save shows in the next load', async () => {
+  await openMemoryStore({ [STORAGE_KEY]: '[{"id":1}]' });
   loadDevices().push({ id: 2 });
   assert.deepEqual(loadDevices(), [{ id: 1 }]);
-  storage.setItem(STORAGE_KEY, '[]');
+  const saving = saveDevices([]);
+  assert.deepEqual(loadDevices(), [{ id: 1 }], 'not before the store has taken it');
+  assert.equal((await saving).ok, true);
   assert.deepEqual(loadDevices(), []);
 });
 
-test('saves write compact JSON with non-ASCII letters as themselves', () => {
-  const { snapshot, messages } = installMemoryStorage({ [STORAGE_KEY]: '[]' });
-  const written = [
+test('a save of a list while another of it is under way is refused, others go on', async () => {
+  const { snapshot } = await openMemoryStore({});
+  const first = saveDevices([{ id: 1 }]);
+  const company = saveCompany({ name: 'Chłód' });
+  const second = await saveClientsWithDevices({ clients: [], devices: [{ id: 2 }] });
+  assert.equal(second.ok, false);
+  assert.equal(second.message, 'Poprzedni zapis jeszcze trwa. Spróbuj ponownie za chwilę.');
+  assert.deepEqual([(await first).ok, (await company).ok], [true, true]);
+  assert.deepEqual(snapshot(), {
+    [STORAGE_KEY]: '[{"id":1}]',
+    [COMPANY_KEY]: '{"name":"Chłód"}',
+  });
+  assert.equal((await saveDevices([{ id: 3 }])).ok, true, 'once it is done');
+});
+
+test('saves write compact JSON with non-ASCII letters as themselves', async () => {
+  const { snapshot, messages } = await openMemoryStore({ [STORAGE_KEY]: '[]' });
+  const written = await Promise.all([
     saveDevices([{ id: 1, location: 'Łódź, ul. Źródlana 3', reports: [] }]),
     saveClients([{ id: 2, name: 'Żaneta' }]),
     saveCompany({ name: 'Chłód', nip: '' }),
-  ];
+  ]);
   assert.deepEqual(
     written.map((result) => result.ok),
     [true, true, true],
@@ -80,44 +97,47 @@ test('saves write compact JSON with non-ASCII letters as themselves', () => {
     [CLIENTS_KEY]: '[{"id":2,"name":"Żaneta"}]',
     [COMPANY_KEY]: '{"name":"Chłód","nip":""}',
   });
-  saveCompany();
+  await saveCompany();
   assert.equal(snapshot()[COMPANY_KEY], '{}');
+  // A list is stored exactly as JSON.stringify writes it, holes and all.
+  const odd = [{ a: 'ą' }, undefined, () => 1, null, [1, [2]], 'x'];
+  odd.length = 8;
+  await saveDevices(odd);
+  assert.equal(snapshot()[STORAGE_KEY], JSON.stringify(odd));
   assert.deepEqual(messages, []);
 });
 
-test('a refused save answers with its message, shows nothing and keeps the previous text', () => {
+test('a refused save answers with its message, shows nothing and keeps the previous text', async () => {
   const cases = [
     [STORAGE_KEY, () => saveDevices([{ id: 9 }]), 'Błąd zapisu danych w przeglądarce.'],
     [CLIENTS_KEY, () => saveClients([{ id: 9 }]), 'Błąd zapisu klientów w przeglądarce.'],
     [COMPANY_KEY, () => saveCompany({ name: 'X' }), 'Błąd zapisu danych firmy w przeglądarce.'],
   ];
   for (const [key, save, message] of cases) {
-    const { refuse, messages, snapshot } = installMemoryStorage({ [key]: 'poprzedni' });
+    const { refuse, messages, snapshot } = await openMemoryStore({ [key]: '[]' });
     refuse.add(key);
-    let written;
-    assert.doesNotThrow(() => {
-      written = save();
-    });
+    const written = await save();
     assert.equal(written.ok, false, 'the caller learns that nothing was written');
     assert.equal(written.message, message);
     assert.deepEqual(messages, []);
-    assert.equal(snapshot()[key], 'poprzedni');
+    assert.equal(snapshot()[key], '[]');
+    assert.deepEqual(key === COMPANY_KEY ? loadCompany() : loadClients().concat(loadDevices()), []);
   }
 });
 
-test('clients and devices saved together are both written or neither', () => {
+test('clients and devices saved together are both written or neither', async () => {
   const before = { [CLIENTS_KEY]: '[{"id":1}]', [STORAGE_KEY]: '[{"id":2,"clientId":1}]' };
   const lists = { clients: [], devices: [] };
   for (const key of [CLIENTS_KEY, STORAGE_KEY]) {
-    const { refuse, snapshot } = installMemoryStorage(before);
+    const { refuse, snapshot } = await openMemoryStore(before);
     refuse.add(key);
-    const result = saveClientsWithDevices(lists);
+    const result = await saveClientsWithDevices(lists);
     assert.equal(result.ok, false);
     assert.equal(result.key, key);
     assert.deepEqual(snapshot(), before, `${key} refused`);
   }
-  const { snapshot } = installMemoryStorage(before);
-  assert.equal(saveClientsWithDevices(lists).ok, true);
+  const { snapshot } = await openMemoryStore(before);
+  assert.equal((await saveClientsWithDevices(lists)).ok, true);
   assert.deepEqual(snapshot(), { [CLIENTS_KEY]: '[]', [STORAGE_KEY]: '[]' });
 });
 
