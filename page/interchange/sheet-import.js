@@ -4,6 +4,7 @@
 // reason. Nothing is stored before "Importuj", and then everything at once: a safety copy
 // of the store first, then the clients and units in one save, all of them or none.
 import { closeDialog, openDialog } from '../dialogs.js';
+import { byId } from '../dom.js';
 import { escapeHtml } from '../escape-html.js';
 import { showMessage, wasSaved } from '../messages.js';
 import { keepCopyBeforeChange, polishCount } from '../backup/restore.js';
@@ -51,7 +52,6 @@ let ports;
  */
 let pending = null;
 
-const byId = (id) => /** @type {HTMLElement} */ (document.getElementById(id));
 const overlay = () => byId('sheetImportModal');
 
 /** The field → column choice the dialog's selects hold. */
@@ -94,7 +94,7 @@ function drawMapping(headers) {
     );
   }).join('');
   for (const { field } of SHEET_FIELDS) {
-    /** @type {HTMLSelectElement} */ (byId(`sheetMap_${field}`)).value = String(guessed[field]);
+    byId(`sheetMap_${field}`).value = String(guessed[field]);
   }
 }
 

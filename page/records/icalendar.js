@@ -6,7 +6,7 @@
 import { computeNextService, computeStatus, formatDate } from './calendar.js';
 import { formatMonths, nextLeakCheck } from './fgas.js';
 import { getClientById } from './store.js';
-import { isRecord, textOf } from './text.js';
+import { isRecord, textOf, twoDigits } from './text.js';
 
 const PRODID = '-//vendrilo-serwis//Terminarz serwisow klimatyzacji 1.0//PL';
 const UID_DOMAIN = 'vendrilo-serwis';
@@ -61,8 +61,6 @@ export function foldLine(line) {
   return lines.join('\r\n');
 }
 
-const pad2 = (n) => String(n).padStart(2, '0');
-
 /** @param {Date} day local midnight → "YYYYMMDD" */
 function dateValue(day) {
   return formatDate(day).replace(/-/g, '');
@@ -70,8 +68,14 @@ function dateValue(day) {
 
 /** @param {Date} moment → "YYYYMMDDTHHMMSSZ" in UTC */
 function utcStamp(moment) {
-  const date = [moment.getUTCFullYear(), pad2(moment.getUTCMonth() + 1), pad2(moment.getUTCDate())];
-  const time = [moment.getUTCHours(), moment.getUTCMinutes(), moment.getUTCSeconds()].map(pad2);
+  const date = [
+    moment.getUTCFullYear(),
+    twoDigits(moment.getUTCMonth() + 1),
+    twoDigits(moment.getUTCDate()),
+  ];
+  const time = [moment.getUTCHours(), moment.getUTCMinutes(), moment.getUTCSeconds()].map(
+    twoDigits,
+  );
   return `${date.join('')}T${time.join('')}Z`;
 }
 

@@ -11,7 +11,7 @@ import { unguardCell } from './csv.js';
 import { parseQuantityKg } from './fgas.js';
 import { buildNameAddressKey, getClientById } from './store.js';
 import { newDevice } from './new-device.js';
-import { isRecord, textOf } from './text.js';
+import { isRecord, textOf, twoDigits } from './text.js';
 
 /**
  * A field a column can fill: where it goes, its header in the export, other headers a
@@ -46,7 +46,7 @@ export function readDate(cell) {
   if (text === '') return '';
   let match = /^(\d{1,2})\.(\d{1,2})\.(\d{4})$/.exec(text);
   if (match) {
-    const date = `${match[3]}-${match[2].padStart(2, '0')}-${match[1].padStart(2, '0')}`;
+    const date = `${match[3]}-${twoDigits(Number(match[2]))}-${twoDigits(Number(match[1]))}`;
     return isDateText(date) ? date : null;
   }
   if (isDateText(text)) return text;
