@@ -13,6 +13,11 @@ const FRAME_REMOVE_DELAY_MS = 2000;
 const ROUTED = Symbol.for('vendrilo-serwis.printRouting');
 
 const FRAME_STYLE = 'position:fixed;right:0;bottom:0;width:0;height:0;border:0;opacity:0;';
+// No scripts run in a printed document, so text from the records that escaping ever let
+// through as markup reaches neither this page nor the host's bridge. The page's origin
+// stays the frame's, so this page can write the document and lay out its tables, and
+// modals stay allowed because the engines take the print dialog for one.
+const FRAME_SANDBOX = 'allow-same-origin allow-modals';
 
 /**
  * @typedef {object} VirtualWindow
@@ -76,6 +81,8 @@ export function printHtmlInHiddenFrame(html) {
     frame = document.createElement('iframe');
     frame.style.cssText = FRAME_STYLE;
     frame.setAttribute('aria-hidden', 'true');
+    // Before the frame joins the page: its first document is made under the sandbox.
+    frame.setAttribute('sandbox', FRAME_SANDBOX);
     document.body.appendChild(frame);
     const doc = frame.contentWindow.document;
     doc.open();

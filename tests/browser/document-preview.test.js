@@ -34,7 +34,7 @@ function hookPrinting() {
   new MutationObserver((records) => {
     for (const record of records) {
       for (const node of record.addedNodes) {
-        if (node.tagName !== 'IFRAME' || node.hasAttribute('sandbox')) continue;
+        if (node.tagName !== 'IFRAME' || node.getAttribute('aria-hidden') !== 'true') continue;
         node.contentWindow.print = () =>
           window.__framePrints.push(node.contentDocument.documentElement.outerHTML);
       }

@@ -23,8 +23,8 @@ function installPrintHooks() {
   new MutationObserver((records) => {
     for (const record of records) {
       for (const node of record.addedNodes) {
-        // The preview's sandboxed frame is out of reach and prints nothing.
-        if (node.tagName !== 'IFRAME' || node.hasAttribute('sandbox')) continue;
+        // The preview's frame is out of reach and prints nothing.
+        if (node.tagName !== 'IFRAME' || node.getAttribute('aria-hidden') !== 'true') continue;
         node.contentWindow.print = () => {
           window.__framePrints.push(node.contentDocument.documentElement.outerHTML);
           if (window.__framePrintThrows) throw new Error('print failed');
@@ -52,7 +52,10 @@ async function openHookedPage(store = {}) {
   await reloadStarted(page);
   page.consoleErrors = [];
   page.on('console', (message) => {
-    if (message.type() === 'error') page.consoleErrors.push(message.text());
+    // The test's own start scripts, refused in each sandboxed print frame, are no error of
+    // the page.
+    if (message.type() !== 'error' || /^Blocked script execution/.test(message.text())) return;
+    page.consoleErrors.push(message.text());
   });
   return page;
 }
@@ -153,6 +156,63 @@ test('writes are joined in order and printed through a hidden frame', async () =
   assert.equal(prints.length, 2);
   assert.match(prints[1], /<body><p>pierwszy<\/p><p>drugi<\/p><p>trzeci<\/p><\/body>/);
   assert.equal(await page.evaluate(() => window.__pagePrints), 0);
+});
+
+// Record text that escaping, were it ever to fail, would let into a document as markup.
+const HOSTILE = [
+  '<script>parent.__ran = "script"; document.title = "ran";</script>',
+  '<img src="data:," onerror="parent.__ran = \'image\'">',
+  '<svg onload="parent.__ran = \'svg\'"></svg>',
+  '<iframe srcdoc="&lt;script&gt;top.__ran = \'inner frame\'&lt;/script&gt;"></iframe>',
+  '<a href="javascript:parent.__ran = \'link\'">Jan</a>',
+];
+
+test('a printed document runs none of its scripts, neither in its frame nor against the page', async () => {
+  const page = await openHookedPage();
+  await page.evaluate((hostile) => {
+    window.__bridgeCalls = [];
+    window.__vendriloHost = { invoke: (op) => window.__bridgeCalls.push(op) };
+    const win = window.open('', '_blank');
+    win.document.write(
+      '<!DOCTYPE html><html><head><title>Protokół</title></head>' +
+        `<body onload="parent.__ran = 'body'"><h1>Protokół</h1>${hostile.join('')}</body></html>`,
+    );
+    win.print();
+  }, HOSTILE);
+  await page.clock.runFor(100);
+  assert.equal((await framePrints(page)).length, 1, 'printed');
+  // Every event a handler could have run on has happened by then.
+  await page.waitForFunction(() => {
+    const doc = document.querySelector('iframe[aria-hidden="true"]').contentDocument;
+    return doc.readyState === 'complete' && [...doc.images].every((image) => image.complete);
+  });
+  const after = await page.evaluate(() => {
+    const doc = document.querySelector('iframe[aria-hidden="true"]').contentDocument;
+    doc.querySelector('a').click();
+    return { ran: window.__ran ?? null, title: doc.title, calls: window.__bridgeCalls };
+  });
+  assert.deepEqual(after, { ran: null, title: 'Protokół', calls: [] });
+  assert.equal(await page.evaluate(() => window.__ran ?? null), null, 'not even by the link');
+});
+
+test("the sandboxed frame still reaches the engine's print", async () => {
+  // No hooks: the engine's own print, which would refuse a frame whose sandbox forbids it.
+  const page = await browser.newPage();
+  const refusals = [];
+  page.on('console', (message) => {
+    if (/print\(\)/.test(message.text())) refusals.push(message.text());
+  });
+  await page.evaluate(() => {
+    const win = window.open('', '_blank');
+    win.document.write('<!DOCTYPE html><html><body><p>Protokół</p></body></html>');
+    win.print();
+  });
+  // The frame goes 2000 ms after its print request has returned.
+  await page.waitForFunction(() => document.querySelector('iframe') !== null);
+  await page.waitForFunction(() => document.querySelector('iframe') === null, null, {
+    timeout: 10_000,
+  });
+  assert.deepEqual(refusals, []);
 });
 
 test('a frame is removed 2000 ms after its print request, also when printing fails', async () => {

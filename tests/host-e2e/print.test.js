@@ -231,6 +231,38 @@ test('"Podgląd" shows the protocol without printing; its "Drukuj" prints it, a 
   );
 });
 
+test("a printed document's scripts run nowhere, and it prints all the same", async () => {
+  // Record text that escaping, were it ever to fail, would let into a document as markup:
+  // each piece would reach the page, and through it the host's bridge.
+  const reach = (what) =>
+    `parent.__ran = '${what}'; parent.__vendriloHost.invoke('dialog.message', { text: '${what}' });`;
+  const hostile = [
+    `<script>${reach('script')}</script>`,
+    `<img src="data:," onerror="${reach('image')}">`,
+    `<svg onload="${reach('svg')}"></svg>`,
+  ].join('');
+  const since = (await host.dialogs()).length;
+  const pdf = await printInto('obcy-skrypt.pdf');
+  await host.inPage((hostile) => {
+    const win = window.open('', '_blank');
+    win.document.write(
+      '<!DOCTYPE html><html><head><title>Protokół</title></head>' +
+        `<body><h1>Protokół Jana</h1>${hostile}</body></html>`,
+    );
+    win.print();
+    return true;
+  }, hostile);
+  await input.press(await input.newestWindow(dialogTitle), 'Return');
+  assert.match(await pdfText(pdf), /Protokół Jana/);
+  // Every event a handler could have run on has happened by then.
+  await waitUntil(`
+    const doc = document.querySelector('iframe[aria-hidden="true"]').contentDocument;
+    return doc.readyState === 'complete' && [...doc.images].every((image) => image.complete);`);
+  assert.equal(await host.eval('return window.__ran ?? null;'), null);
+  assert.deepEqual((await host.dialogs()).slice(since), []);
+  await waitUntil('return document.querySelectorAll("iframe").length === 0;');
+});
+
 const PROTOCOL_SIZE_LIMIT = 200_000;
 
 for (const { reportId, title } of [

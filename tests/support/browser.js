@@ -167,8 +167,8 @@ export function recordPrints() {
   new MutationObserver((records) => {
     for (const record of records) {
       for (const node of record.addedNodes) {
-        // The preview's sandboxed frame is another origin and prints only through a print frame.
-        if (node.tagName !== 'IFRAME' || node.hasAttribute('sandbox')) continue;
+        // The preview's frame is another origin and prints only through a print frame.
+        if (node.tagName !== 'IFRAME' || node.getAttribute('aria-hidden') !== 'true') continue;
         node.contentWindow.print = () =>
           window.__printed.push(node.contentDocument.documentElement.outerHTML);
       }
