@@ -92,25 +92,33 @@ void askConfirmation(const BridgeContext& context, TextArgs args, BridgeReplyCal
                                 [reply](bool yes) { reply(BridgeReply::success(yes)); });
 }
 
-// dialog.pickFolder: {"directory", "multiple", "title"}
+// dialog.pickFolder: {"directory", "multiple", "title", "startFolder"}
 Parsed<PickFolderOptions> parsePickFolder(const json& args) {
   const auto directory = boolMember(args, "directory", true);
   const auto multiple = boolMember(args, "multiple", false);
   auto title = optionalText(args, "title", true);
-  if (!directory || !multiple || !title) return Rejection{};
+  auto startFolder = optionalText(args, "startFolder", true);
+  if (!directory || !multiple || !title || !startFolder) return Rejection{};
   // Choosing files would grant nothing the page may use; only folders are offered.
   if (!*directory) return Rejection{std::string(ops::kPickFolder) + " chooses folders only"};
-  return PickFolderOptions{*multiple, std::move(*title)};
+  return PickFolderOptions{*multiple, std::move(*title), std::move(*startFolder)};
 }
 
 void pickFolder(const BridgeContext& context, PickFolderOptions options,
                 BridgeReplyCallback reply) {
   const bool wantsList = options.multiple;
   auto& permission = context.writePermission;
+  const FileOperations& files = context.ports.files;
   context.ports.dialogs.pickFolder(
-      std::move(options), [reply, &permission, wantsList](std::vector<std::string> chosen) {
+      std::move(options), [reply, &permission, &files, wantsList](std::vector<std::string> chosen) {
         if (chosen.empty()) return reply(BridgeReply::success(nullptr));
         if (!wantsList) chosen.resize(1);
+        // The program's own folders are its to prune and replace, never the user's.
+        for (const auto& folder : chosen) {
+          if (files.isProgramFolder(folder)) {
+            return reply(BridgeReply::failure("program folder refused: " + folder));
+          }
+        }
         // Writable before the page learns the path.
         for (const auto& folder : chosen) permission.addFolder(folder);
         reply(BridgeReply::success(wantsList ? json(chosen) : json(chosen.front())));
@@ -153,7 +161,9 @@ json safetyCopyJson(const SafetyCopyInfo& copy) {
       {"name", copy.name},
       {"kind", copy.kind == SafetyCopyKind::beforeRestore ? kBeforeRestoreKind : kAutomaticKind},
       {"time", copy.time},
-      {"size", copy.size}};
+      {"size", copy.size},
+      {"empty", copy.empty},
+      {"keptFuller", copy.keptFuller}};
 }
 
 // safetyCopies.write: {"bytes" (base64, or the bytes beside the call), "kind", "name" (the backup
@@ -224,6 +234,15 @@ void readSafetyCopy(const BridgeContext& context, ReadSafetyCopyArgs args,
       });
 }
 
+// dataFolder.check: no arguments; answers {"problem", "folder", "detail"}
+void checkDataFolder(const BridgeContext& context, NoArgs, BridgeReplyCallback reply) {
+  context.ports.files.checkDataFolder([reply](DataFolderState state) {
+    reply(BridgeReply::success({{"problem", problemName(state.problem)},
+                                {"folder", state.folder},
+                                {"detail", state.detail}}));
+  });
+}
+
 constexpr BridgeOperation kOperations[] = {
     operation<parseText, showMessage>(ops::kMessage),
     operation<parseText, askConfirmation>(ops::kConfirm),
@@ -232,6 +251,7 @@ constexpr BridgeOperation kOperations[] = {
     operation<parseWriteSafetyCopy, writeSafetyCopy>(ops::kWriteSafetyCopy),
     operation<parseNoArgs, listSafetyCopies>(ops::kListSafetyCopies),
     operation<parseReadSafetyCopy, readSafetyCopy>(ops::kReadSafetyCopy),
+    operation<parseNoArgs, checkDataFolder>(ops::kCheckDataFolder),
 };
 
 }  // namespace

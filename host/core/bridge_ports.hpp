@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "data_folder.hpp"
 #include "file_write.hpp"
 #include "safety_copies.hpp"
 
@@ -13,6 +15,9 @@ namespace vendrilo {
 struct PickFolderOptions {
   bool multiple = false;
   std::string title;
+  // Where the chooser opens (the folder remembered for backups); its own default
+  // place when empty or gone.
+  std::string startFolder;
 };
 
 // The dialogs behind the bridge: native ones in the program, doubles in the test host.
@@ -48,6 +53,13 @@ class FileOperations {
   virtual void listSafetyCopies(std::function<void(OrError<std::vector<SafetyCopyInfo>>)> done) = 0;
   virtual void readSafetyCopy(std::string name,
                               std::function<void(OrError<std::vector<std::uint8_t>>)> done) = 0;
+
+  // Whether the program's data folder can take the page's saves (see data_folder.hpp).
+  virtual void checkDataFolder(std::function<void(DataFolderState)> done) { done({}); }
+
+  // Whether `folder` is one of the program's own (its data and its safety copies), which
+  // is never offered to the page as a folder to write into.
+  [[nodiscard]] virtual bool isProgramFolder(std::string_view /*folder*/) const { return false; }
 };
 
 // Everything the bridge reaches.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app_config.hpp"
+#include "path_rules.hpp"
 #include "permissions.hpp"
 #include "platform.hpp"
 
@@ -25,8 +26,9 @@ void FileService::configure(AppConfig& config) {
 
 void FileService::init(Application& app) {
   app_ = &app;
+  dataFolder_ = app.dataFolder();
   safetyCopies_ =
-      std::make_unique<SafetyCopies>(std::filesystem::path(app.dataFolder()) / kSafetyCopyFolder);
+      std::make_unique<SafetyCopies>(std::filesystem::path(dataFolder_) / kSafetyCopyFolder);
 }
 
 void FileService::shutDown() { pool_.reset(); }
@@ -44,7 +46,10 @@ void FileService::writeFile(std::string path, std::vector<std::uint8_t> bytes,
                             std::function<void(FileWriteResult)> done) {
   offMainThread<FileWriteResult>(
       [this, path = std::move(path), bytes = std::move(bytes)] {
-        return vendrilo::writeFile(permission_, path, bytes);
+        auto result = vendrilo::writeFile(permission_, path, bytes);
+        // A folder the user had us write into: what a write cut short left there goes.
+        if (result.ok()) removeStaleTemporaryFiles(std::filesystem::path(path).parent_path());
+        return result;
       },
       std::move(done));
 }
@@ -53,8 +58,12 @@ void FileService::writeSafetyCopy(std::vector<std::uint8_t> bytes, SafetyCopyKin
                                   std::string backupName,
                                   std::function<void(OrError<SafetyCopyInfo>)> done) {
   offMainThread<OrError<SafetyCopyInfo>>(
-      [copies = safetyCopies_.get(), bytes = std::move(bytes), kind,
-       backupName = std::move(backupName)] { return copies->write(bytes, kind, backupName); },
+      [this, bytes = std::move(bytes), kind, backupName = std::move(backupName)] {
+        auto result = safetyCopies_->write(bytes, kind, backupName);
+        // The copies live in the data folder: a failure there may be the whole disk's.
+        if (std::holds_alternative<std::string>(result)) writeFailed_ = true;
+        return result;
+      },
       std::move(done));
 }
 
@@ -68,6 +77,38 @@ void FileService::readSafetyCopy(std::string name,
   offMainThread<OrError<std::vector<std::uint8_t>>>(
       [copies = safetyCopies_.get(), name = std::move(name)] { return copies->read(name); },
       std::move(done));
+}
+
+void FileService::checkDataFolder(std::function<void(DataFolderState)> done) {
+  offMainThread<DataFolderState>([this] { return dataFolderNow(); }, std::move(done));
+}
+
+DataFolderState FileService::dataFolderNow() {
+  const std::lock_guard lock(dataFolderMutex_);
+  const bool probe = probeDataFolder_ || writeFailed_.exchange(false);
+  auto state = vendrilo::checkDataFolder(dataFolder_, probe);
+  // Until a probe has shown the folder sound again, every check writes one.
+  probeDataFolder_ = !state.fine();
+  return state;
+}
+
+bool FileService::isProgramFolder(std::string_view folder) const {
+  const auto chosen = path_rules::normaliseFolder(folder);
+  const auto own = path_rules::normaliseFolder(dataFolder_);
+  if (!chosen || !own) return false;
+  // Compared where they really are too, so a link to the folder is the folder.
+  const std::string owns[] = {*own, path_rules::realFolder(*own).value_or(*own)};
+  for (const auto& start : {*chosen, path_rules::realFolder(*chosen).value_or(*chosen)}) {
+    // The folder itself or anything inside it.
+    for (std::filesystem::path at(start);; at = at.parent_path()) {
+      const auto here = path_rules::normaliseFolder(at.string());
+      for (const auto& base : owns) {
+        if (here && path_rules::sameFolder(*here, base)) return true;
+      }
+      if (at == at.parent_path()) break;
+    }
+  }
+  return false;
 }
 
 }  // namespace vendrilo

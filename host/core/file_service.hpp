@@ -1,12 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "bridge_ports.hpp"
+#include "data_folder.hpp"
 #include "safety_copies.hpp"
 #include "service.hpp"
 #include "worker_pool.hpp"
@@ -38,8 +41,14 @@ class FileService final : public Service, public FileOperations {
   void listSafetyCopies(std::function<void(OrError<std::vector<SafetyCopyInfo>>)> done) override;
   void readSafetyCopy(std::string name,
                       std::function<void(OrError<std::vector<std::uint8_t>>)> done) override;
+  void checkDataFolder(std::function<void(DataFolderState)> done) override;
+  [[nodiscard]] bool isProgramFolder(std::string_view folder) const override;
 
  private:
+  // The data folder's state now: the free room and the read-only flag each time; the
+  // probe write at the first check, after a failed write and while there is a problem.
+  DataFolderState dataFolderNow();
+
   // Runs `work` on a worker thread and hands its result to `done` on the main thread.
   template <class Result, class Work>
   void offMainThread(Work work, std::function<void(Result)> done);
@@ -47,6 +56,10 @@ class FileService final : public Service, public FileOperations {
   WritePermission permission_;
   Application* app_ = nullptr;
   std::unique_ptr<SafetyCopies> safetyCopies_;
+  std::string dataFolder_;
+  std::mutex dataFolderMutex_;
+  bool probeDataFolder_ = true;  // under dataFolderMutex_
+  std::atomic<bool> writeFailed_{false};
   std::unique_ptr<WorkerPool> pool_;
 };
 

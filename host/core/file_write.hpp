@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <span>
@@ -43,5 +44,14 @@ struct FileWriteResult {
 FileWriteResult writeFile(const WritePermission& permission, std::optional<std::string_view> path,
                           std::span<const std::uint8_t> bytes,
                           const FileWriteIo& io = FileWriteIo::system());
+
+// Whether `name` is that of the temporary file a write makes: ".vendrilo-<hex>.tmp".
+bool isOwnTemporaryName(std::string_view name);
+
+// Removes what writes cut short left behind in `folder`: our own temporary files not
+// changed for longer than `age`. Nothing else is touched; a file that will not go stays.
+void removeStaleTemporaryFiles(
+    const std::filesystem::path& folder,
+    std::filesystem::file_time_type::duration age = std::chrono::hours(24));
 
 }  // namespace vendrilo

@@ -30,6 +30,7 @@ PermissionSet PermissionSet::forApp(std::string appOrigin) {
            ops::kWriteSafetyCopy,
            ops::kListSafetyCopies,
            ops::kReadSafetyCopy,
+           ops::kCheckDataFolder,
        }) {
     granted.emplace(op);
   }

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "backup_records.hpp"
 #include "file_write.hpp"
 #include "write_permission.hpp"
 
@@ -21,6 +22,13 @@ constexpr std::string_view kPrefix = "kopia_";
 constexpr std::string_view kBeforeRestoreSuffix = "_przed-przywroceniem";
 constexpr std::string_view kExtension = ".json";
 constexpr std::size_t kStampLength = 19;  // YYYY-MM-DD_HH-MM-SS
+constexpr int kFirstYear = 2000;
+// Copies this small are read while listing, to tell an empty store's copy.
+constexpr std::uint64_t kLookedIntoWhileListing = 4096;
+// Names the copy that pruning keeps for holding far more records than the newer ones.
+constexpr std::string_view kKeptFullerNote = ".vendrilo-kept-copy";
+// A file written later than now by more than this was written by a clock running ahead.
+constexpr auto kClockSlack = std::chrono::minutes(10);
 
 // The number in `text`, which must be all digits.
 std::optional<int> digits(std::string_view text) {
@@ -32,8 +40,9 @@ std::optional<int> digits(std::string_view text) {
   return value;
 }
 
-// "YYYY-MM-DD_HH-MM-SS" naming a real calendar day and a time of day.
-bool validStamp(std::string_view stamp) {
+// "YYYY-MM-DD_HH-MM-SS" naming a real calendar day from 2000 up to `latestDay`
+// ("YYYY-MM-DD") and a time of day.
+bool validStamp(std::string_view stamp, std::string_view latestDay) {
   if (stamp.size() != kStampLength) return false;
   for (const std::size_t at : {4u, 7u, 13u, 16u}) {
     if (stamp[at] != '-') return false;
@@ -49,20 +58,54 @@ bool validStamp(std::string_view stamp) {
   const std::chrono::year_month_day date{std::chrono::year(*year),
                                          std::chrono::month(static_cast<unsigned>(*month)),
                                          std::chrono::day(static_cast<unsigned>(*day))};
-  return date.ok() && *hour < 24 && *minute < 60 && *second < 60;
+  return date.ok() && *year >= kFirstYear && stamp.substr(0, 10) <= latestDay && *hour < 24 &&
+         *minute < 60 && *second < 60;
+}
+
+std::tm localTime(std::time_t when) {
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &when);
+#else
+  localtime_r(&when, &local);
+#endif
+  return local;
 }
 
 std::string stampNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
+  const std::tm now = localTime(std::time(nullptr));
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
+  std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &now);
   return text;
+}
+
+// The local day after today, "YYYY-MM-DD": the latest a copy's name may carry.
+std::string tomorrow() {
+  const std::tm day = localTime(std::time(nullptr) + 24 * 60 * 60);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &day);
+  return text;
+}
+
+// The whole file, unless it is larger than `limit` or cannot be read.
+std::optional<std::vector<std::uint8_t>> readWhole(const fs::path& file, std::uint64_t limit) {
+  std::error_code error;
+  const auto size = fs::file_size(file, error);
+  if (error || size > limit) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::size_t> recordsOf(const fs::path& file) {
+  const auto bytes = readWhole(file, SafetyCopies::kLargestCopy);
+  if (!bytes) return std::nullopt;
+  const auto records = backupRecords(*bytes);
+  if (!records) return std::nullopt;
+  return records->count();
 }
 
 std::string timeOf(std::string_view stamp) {
@@ -90,7 +133,8 @@ std::optional<std::string> makeFolder(const fs::path& folder) {
 
 }  // namespace
 
-std::optional<SafetyCopyName> parseSafetyCopyName(std::string_view name) {
+std::optional<SafetyCopyName> parseSafetyCopyName(std::string_view name,
+                                                  std::string_view latestDay) {
   if (!name.starts_with(kPrefix) || !name.ends_with(kExtension)) return std::nullopt;
   std::string_view rest =
       name.substr(kPrefix.size(), name.size() - kPrefix.size() - kExtension.size());
@@ -99,7 +143,8 @@ std::optional<SafetyCopyName> parseSafetyCopyName(std::string_view name) {
     kind = SafetyCopyKind::beforeRestore;
     rest.remove_suffix(kBeforeRestoreSuffix.size());
   }
-  if (!validStamp(rest)) return std::nullopt;
+  const std::string latest = latestDay.empty() ? tomorrow() : std::string(latestDay);
+  if (!validStamp(rest, latest)) return std::nullopt;
   return SafetyCopyName{kind, std::string(rest)};
 }
 
@@ -110,29 +155,49 @@ std::string safetyCopyFileName(std::string_view stamp, SafetyCopyKind kind) {
   return name += kExtension;
 }
 
-std::vector<std::string> safetyCopiesToRemove(const std::vector<SafetyCopyInfo>& newestFirst,
-                                              std::string_view justWritten, std::size_t kept) {
-  const auto newestBeforeRestore = std::find_if(
-      newestFirst.begin(), newestFirst.end(),
-      [](const SafetyCopyInfo& copy) { return copy.kind == SafetyCopyKind::beforeRestore; });
-  auto alwaysKept = [&](const SafetyCopyInfo& copy) {
-    return copy.name == justWritten ||
-           (newestBeforeRestore != newestFirst.end() && copy.name == newestBeforeRestore->name);
+PruningPlan planPruning(std::vector<CopyOnDisk> copies, std::string_view justWritten,
+                        fs::file_time_type now, std::size_t kept) {
+  // Only sound copies written up to now count; the rest are left as they are.
+  std::erase_if(copies, [&](const CopyOnDisk& copy) {
+    return copy.name != justWritten && (!copy.records || copy.writtenAt > now + kClockSlack);
+  });
+  std::sort(copies.begin(), copies.end(), [](const CopyOnDisk& a, const CopyOnDisk& b) {
+    if (a.writtenAt != b.writtenAt) return a.writtenAt > b.writtenAt;
+    return a.name > b.name;
+  });
+  PruningPlan plan;
+  if (copies.empty()) return plan;
+
+  auto newest = [&](auto test) {
+    const auto found = std::find_if(copies.begin(), copies.end(), test);
+    return found == copies.end() ? std::string() : found->name;
   };
+  const std::size_t newestRecords = copies.front().records.value_or(0);
+  plan.keptFuller =
+      newest([&](const CopyOnDisk& copy) { return copy.records.value_or(0) > 2 * newestRecords; });
+  const std::string spared[] = {
+      std::string(justWritten),
+      newest([](const CopyOnDisk& copy) { return copy.kind == SafetyCopyKind::beforeRestore; }),
+      newest([](const CopyOnDisk& copy) { return copy.records.value_or(0) > 0; }),
+  };
+  auto isSpared = [&](const std::string& name) {
+    return !name.empty() &&
+           std::find(std::begin(spared), std::end(spared), name) != std::end(spared);
+  };
+
   std::size_t room = kept;
-  for (const auto& copy : newestFirst) {
-    if (alwaysKept(copy) && room > 0) --room;
+  for (const auto& copy : copies) {
+    if (copy.name != plan.keptFuller && isSpared(copy.name) && room > 0) --room;
   }
-  std::vector<std::string> removed;
-  for (const auto& copy : newestFirst) {
-    if (alwaysKept(copy)) continue;
+  for (const auto& copy : copies) {
+    if (copy.name == plan.keptFuller || isSpared(copy.name)) continue;
     if (room > 0) {
       --room;
     } else {
-      removed.push_back(copy.name);
+      plan.removed.push_back(copy.name);
     }
   }
-  return removed;
+  return plan;
 }
 
 SafetyCopies::SafetyCopies(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -165,53 +230,83 @@ OrError<SafetyCopyInfo> SafetyCopies::write(std::span<const std::uint8_t> bytes,
   if (!written.ok()) return written.error;
 
   // Only now that the new copy is there may older ones go.
-  auto listed = listLocked();
-  if (const auto* copies = std::get_if<std::vector<SafetyCopyInfo>>(&listed)) {
-    for (const auto& old : safetyCopiesToRemove(*copies, name, kKept)) {
-      fs::remove(folder_ / old, error);  // one left behind is tried again next time
-    }
-  }
+  prune(name);
+  removeStaleTemporaryFiles(folder_);
   return SafetyCopyInfo{name, kind, timeOf(stamp), bytes.size()};
+}
+
+void SafetyCopies::prune(const std::string& justWritten) {
+  auto listed = listLocked();
+  const auto* found = std::get_if<std::vector<Listed>>(&listed);
+  if (!found) return;
+  std::vector<CopyOnDisk> copies;
+  for (const auto& copy : *found) {
+    copies.push_back(
+        {copy.info.name, copy.info.kind, copy.writtenAt, recordsOf(folder_ / copy.info.name)});
+  }
+  const auto plan =
+      planPruning(std::move(copies), justWritten, fs::file_time_type::clock::now(), kKept);
+  std::error_code error;
+  for (const auto& old : plan.removed) {
+    fs::remove(folder_ / old, error);  // one left behind is tried again next time
+  }
+  // The list tells which copy is kept for its records without reading every copy.
+  if (plan.keptFuller.empty()) {
+    fs::remove(folder_ / kKeptFullerNote, error);
+    return;
+  }
+  WritePermission permission;
+  if (!permission.addFolder(folder_.string())) return;
+  const std::vector<std::uint8_t> note(plan.keptFuller.begin(), plan.keptFuller.end());
+  (void)writeFile(permission, (folder_ / kKeptFullerNote).string(), note);
 }
 
 OrError<std::vector<SafetyCopyInfo>> SafetyCopies::list() const {
   const std::lock_guard lock(mutex_);
-  return listLocked();
+  auto listed = listLocked();
+  if (auto* failure = std::get_if<std::string>(&listed)) return std::move(*failure);
+  std::vector<SafetyCopyInfo> copies;
+  for (auto& copy : std::get<std::vector<Listed>>(listed)) copies.push_back(std::move(copy.info));
+  return copies;
 }
 
-OrError<std::vector<SafetyCopyInfo>> SafetyCopies::listLocked() const {
-  struct Found {
-    SafetyCopyInfo info;
-    fs::file_time_type modified;
-  };
-  std::vector<Found> found;
+OrError<std::vector<SafetyCopies::Listed>> SafetyCopies::listLocked() const {
+  std::vector<Listed> found;
   std::error_code error;
   fs::directory_iterator entries(folder_, error);
-  if (error == std::errc::no_such_file_or_directory) return std::vector<SafetyCopyInfo>{};
+  if (error == std::errc::no_such_file_or_directory) return found;
+  const std::string latestDay = tomorrow();
   for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
     const auto& entry = *entries;
     const std::string name = entry.path().filename().string();
-    const auto parsed = parseSafetyCopyName(name);
+    const auto parsed = parseSafetyCopyName(name, latestDay);
     std::error_code ignored;
     // Only plain files: a link could lead anywhere.
     if (!parsed || !entry.is_regular_file(ignored) || entry.is_symlink(ignored)) continue;
     const auto size = entry.file_size(ignored);
     const auto modified = entry.last_write_time(ignored);
     if (ignored) continue;
-    found.push_back({{name, parsed->kind, timeOf(parsed->stamp), size}, modified});
+    SafetyCopyInfo info{name, parsed->kind, timeOf(parsed->stamp), size};
+    if (size <= kLookedIntoWhileListing) {
+      const auto bytes = readWhole(entry.path(), kLookedIntoWhileListing);
+      const auto records = bytes ? backupRecords(*bytes) : std::nullopt;
+      info.empty = records && records->empty();
+    }
+    found.push_back({std::move(info), modified});
   }
   if (error) return "failed to list safety copies: " + reasonOf(error);
 
-  // The time in the name first; the file's own time tells copies of one second apart.
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    if (a.info.time != b.info.time) return a.info.time > b.info.time;
-    if (a.modified != b.modified) return a.modified > b.modified;
+  if (const auto note = readWhole(folder_ / kKeptFullerNote, 256)) {
+    const std::string kept(note->begin(), note->end());
+    for (auto& copy : found) copy.info.keptFuller = copy.info.name == kept;
+  }
+  // By when they were written: a copy's name carries the clock of its day, which may
+  // have been wrong.
+  std::sort(found.begin(), found.end(), [](const Listed& a, const Listed& b) {
+    if (a.writtenAt != b.writtenAt) return a.writtenAt > b.writtenAt;
     return a.info.name > b.info.name;
   });
-  std::vector<SafetyCopyInfo> copies;
-  copies.reserve(found.size());
-  for (auto& copy : found) copies.push_back(std::move(copy.info));
-  return copies;
+  return found;
 }
 
 OrError<std::vector<std::uint8_t>> SafetyCopies::read(std::string_view name) const {
@@ -221,10 +316,13 @@ OrError<std::vector<std::uint8_t>> SafetyCopies::read(std::string_view name) con
   const std::lock_guard lock(mutex_);
   auto listed = listLocked();
   if (auto* failure = std::get_if<std::string>(&listed)) return *failure;
-  const auto& copies = std::get<std::vector<SafetyCopyInfo>>(listed);
-  if (std::none_of(copies.begin(), copies.end(),
-                   [name](const SafetyCopyInfo& copy) { return copy.name == name; })) {
-    return refused;
+  const auto& copies = std::get<std::vector<Listed>>(listed);
+  const auto copy = std::find_if(copies.begin(), copies.end(),
+                                 [name](const Listed& one) { return one.info.name == name; });
+  if (copy == copies.end()) return refused;
+  if (copy->info.size > kLargestCopy) {
+    return "safety copy too large: " + std::string(name) + " (" + std::to_string(copy->info.size) +
+           " bytes)";
   }
   auto failure = [&] {
     return "failed to read safety copy: " + std::string(name) +

@@ -43,6 +43,12 @@ void wkgPickFolder(GtkWindow* parent, const PickFolderOptions& options, Done don
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(picker);
   gtk_file_chooser_set_local_only(chooser, TRUE);
   gtk_file_chooser_set_select_multiple(chooser, options.multiple);
+  // The remembered folder, so confirming it again is one click; a folder that is gone
+  // leaves the chooser at its own default place.
+  if (!options.startFolder.empty() &&
+      g_file_test(options.startFolder.c_str(), G_FILE_TEST_IS_DIR)) {
+    gtk_file_chooser_set_current_folder(chooser, options.startFolder.c_str());
+  }
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(picker), TRUE);
   g_signal_connect(picker, "response", G_CALLBACK(onResponse), new Done(std::move(done)));
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(picker));

@@ -53,7 +53,8 @@ void Wv2Dialogs::pickFolder(PickFolderOptions options,
   enqueue([this, options = std::move(options), done = std::move(done)](HWND parent) {
     const std::wstring title =
         options.title.empty() ? title_ : windows::widen(options.title).value_or(title_);
-    done(wv2PickFolder(parent, title, options.multiple));
+    done(wv2PickFolder(parent, title, options.multiple,
+                       windows::widen(options.startFolder).value_or(std::wstring())));
   });
 }
 

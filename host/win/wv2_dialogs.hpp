@@ -44,6 +44,7 @@ class Wv2Dialogs final : public Dialogs {
 
 // The system's folder picker, modal to `parent`, at its default starting place: the
 // chosen folders of the file system, or none when the user cancels.
-std::vector<std::string> wv2PickFolder(HWND parent, const std::wstring& title, bool multiple);
+std::vector<std::string> wv2PickFolder(HWND parent, const std::wstring& title, bool multiple,
+                                       const std::wstring& startFolder);
 
 }  // namespace vendrilo

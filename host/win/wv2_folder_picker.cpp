@@ -18,7 +18,8 @@ void addPath(IShellItem* item, std::vector<std::string>& folders) {
 
 }  // namespace
 
-std::vector<std::string> wv2PickFolder(HWND parent, const std::wstring& title, bool multiple) {
+std::vector<std::string> wv2PickFolder(HWND parent, const std::wstring& title, bool multiple,
+                                       const std::wstring& startFolder) {
   std::vector<std::string> folders;
   ComPtr<IFileOpenDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
@@ -34,6 +35,13 @@ std::vector<std::string> wv2PickFolder(HWND parent, const std::wstring& title, b
   if (multiple) options |= FOS_ALLOWMULTISELECT;
   dialog->SetOptions(options);
   dialog->SetTitle(title.c_str());
+  // The remembered folder, so confirming it again is one click.
+  ComPtr<IShellItem> start;
+  if (!startFolder.empty() &&
+      SUCCEEDED(SHCreateItemFromParsingName(startFolder.c_str(), nullptr, IID_IShellItem,
+                                            reinterpret_cast<void**>(start.GetAddressOf())))) {
+    dialog->SetFolder(start.Get());
+  }
   if (FAILED(dialog->Show(parent))) return folders;  // cancelled, or not shown at all
 
   ComPtr<IShellItemArray> items;

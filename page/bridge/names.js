@@ -33,3 +33,6 @@ export const OP_CREATE_FOLDER = 'fs.mkdir';
 export const OP_WRITE_SAFETY_COPY = 'safetyCopies.write';
 export const OP_LIST_SAFETY_COPIES = 'safetyCopies.list';
 export const OP_READ_SAFETY_COPY = 'safetyCopies.read';
+
+// Whether the program's data folder can take the page's saves.
+export const OP_CHECK_DATA_FOLDER = 'dataFolder.check';

@@ -54,7 +54,8 @@ void DialogDoubles::confirm(std::string text, std::function<void(bool)> done) {
 
 void DialogDoubles::pickFolder(PickFolderOptions options,
                                std::function<void(std::vector<std::string>)> done) {
-  Shown& dialog = record("picker", options.title, "");
+  // A picker's text is the folder it opens in.
+  Shown& dialog = record("picker", options.title, options.startFolder);
   if (useNative_ && native_) {
     native_->pickFolder(std::move(options),
                         [this, id = dialog.id, done](std::vector<std::string> chosen) {

@@ -141,6 +141,18 @@ TEST_F(Bridge, AChosenFolderIsWritableBeforeThePageLearnsItsPath) {
   EXPECT_FALSE(services.pickOptions->multiple);
 }
 
+TEST_F(Bridge, ThePickerOpensWhereAskedAndNeverGrantsTheProgramsOwnFolders) {
+  TempFolder own;
+  services.programFolder = own.path().string();
+  services.pickAnswer = {own.path().string()};
+  EXPECT_EQ(call(op("dialog.pickFolder", {{"startFolder", "/home/ala/Kopie"}})),
+            failure("program folder refused: " + own.path().string()));
+  EXPECT_EQ(services.pickOptions->startFolder, "/home/ala/Kopie");
+  EXPECT_TRUE(permission.empty());
+  EXPECT_EQ(call(op("dialog.pickFolder", {{"startFolder", 3}})),
+            failure("invalid arguments for dialog.pickFolder"));
+}
+
 TEST_F(Bridge, AReplyNamesTheIdOfItsCall) {
   // A channel that carries replies apart from their calls matches them up by it.
   auto withId = [](json message, json id) {
@@ -200,7 +212,9 @@ TEST_F(Bridge, SafetyCopiesTakeBytesAndAnswerWithWhatTheHostWrote) {
             success({{"name", "kopia_2026-03-07_09-05-03.json"},
                      {"kind", "automatic"},
                      {"time", "2026-03-07 09:05:03"},
-                     {"size", 2}}));
+                     {"size", 2},
+                     {"empty", false},
+                     {"keptFuller", false}}));
   EXPECT_EQ(call(op("safetyCopies.write",
                     {{"bytes", "e30="}, {"kind", "before-restore"}, {"name", "kopia_x.json"}}))
                 .at("value")
@@ -261,14 +275,16 @@ TEST_F(Bridge, SafetyCopiesAreListedAndReadByName) {
   EXPECT_EQ(call(op("safetyCopies.list")), success(json::array()));
   services.listed = {
       {"kopia_2026-03-08_10-00-00_przed-przywroceniem.json", SafetyCopyKind::beforeRestore,
-       "2026-03-08 10:00:00", 120},
+       "2026-03-08 10:00:00", 120, true, true},
       {"kopia_2026-03-07_09-05-03.json", SafetyCopyKind::automatic, "2026-03-07 09:05:03", 4}};
   const json listed = call(op("safetyCopies.list")).at("value");
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0], (json{{"name", "kopia_2026-03-08_10-00-00_przed-przywroceniem.json"},
                              {"kind", "before-restore"},
                              {"time", "2026-03-08 10:00:00"},
-                             {"size", 120}}));
+                             {"size", 120},
+                             {"empty", true},
+                             {"keptFuller", true}}));
 
   EXPECT_EQ(call(op("safetyCopies.read", {{"name", "kopia_2026-03-07_09-05-03.json"}})),
             success("e33Fgg=="));

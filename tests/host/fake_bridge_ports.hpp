@@ -43,6 +43,7 @@ class FakeBridgePorts : public Dialogs, public FileOperations {
 
   // "kind backupName bytes" of every safety copy asked for.
   std::vector<std::string> safetyCopies;
+  std::string programFolder;
   std::vector<SafetyCopyInfo> listed;
   std::string readName;
 
@@ -57,6 +58,9 @@ class FakeBridgePorts : public Dialogs, public FileOperations {
   }
   void listSafetyCopies(std::function<void(OrError<std::vector<SafetyCopyInfo>>)> done) override {
     done(listed);
+  }
+  [[nodiscard]] bool isProgramFolder(std::string_view folder) const override {
+    return !programFolder.empty() && folder == programFolder;
   }
   void readSafetyCopy(std::string name,
                       std::function<void(OrError<std::vector<std::uint8_t>>)> done) override {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -77,41 +78,105 @@ TEST(SafetyCopyName, OnlyTheExactFormWithARealDateAndTime) {
   }
 }
 
-TEST(SafetyCopyPruning, KeepsTheNewestThirtyWithTheNewestBeforeRestoreAmongThem) {
-  // Newest first; "r" marks a copy made before a restore.
-  auto copies = [](std::string_view kinds) {
-    std::vector<SafetyCopyInfo> list;
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-      list.push_back({"c" + std::to_string(i),
-                      kinds[i] == 'r' ? SafetyCopyKind::beforeRestore : SafetyCopyKind::automatic,
-                      "", 0});
-    }
-    return list;
-  };
-  auto names = [](std::initializer_list<int> indices) {
-    std::vector<std::string> list;
-    for (const int i : indices) list.push_back("c" + std::to_string(i));
-    return list;
-  };
+// Copies as pruning sees them, written an hour apart: "c0" the newest, up to now.
+// Each letter is one copy: 'a' automatic, 'r' before a restore, 'd' damaged, 'e' an
+// automatic copy of an empty store, 'f' written in the future (a clock running ahead),
+// 'F' a copy before a restore written in the future. Records: 40 each, or as `records`
+// gives them by index.
+std::vector<CopyOnDisk> copiesOf(std::string_view kinds, fs::file_time_type now,
+                                 const std::map<std::size_t, std::size_t>& records = {}) {
+  std::vector<CopyOnDisk> list;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const char kind = kinds[i];
+    CopyOnDisk copy{
+        "c" + std::to_string(i),
+        kind == 'r' || kind == 'F' ? SafetyCopyKind::beforeRestore : SafetyCopyKind::automatic,
+        now - std::chrono::hours(static_cast<int>(i)), 40};
+    if (kind == 'f' || kind == 'F') copy.writtenAt = now + std::chrono::days(300 + i);
+    if (kind == 'd') copy.records = std::nullopt;
+    if (kind == 'e') copy.records = 0;
+    if (const auto given = records.find(i); given != records.end()) copy.records = given->second;
+    list.push_back(copy);
+  }
+  return list;
+}
+
+std::vector<std::string> names(std::initializer_list<int> indices) {
+  std::vector<std::string> list;
+  for (const int i : indices) list.push_back("c" + std::to_string(i));
+  return list;
+}
+
+TEST(SafetyCopyPruning, GoesByWriteTimeAndKeepsTheCopiesThatMatter) {
   struct Case {
     const char* what;
     std::string kinds;
     std::string justWritten;
     std::vector<std::string> removed;
+    std::string keptFuller;
+    std::map<std::size_t, std::size_t> records;
   };
   const std::string thirty(30, 'a');
+  const std::string twentyNine(29, 'a');
   const Case cases[] = {
-      {"thirty: none goes", thirty, "c0", {}},
-      {"thirty-one: the oldest goes", thirty + "a", "c0", names({30})},
-      {"an old copy before a restore stays, one newer goes instead", thirty + "aar", "c0",
-       names({29, 30, 31})},
-      {"only the newest copy before a restore is spared", "r" + std::string(29, 'a') + "ar", "c0",
-       names({30, 31})},
-      {"a copy just written with an old time stays", thirty + "a", "c30", names({29})},
-      {"both spared ones count among the thirty", thirty + "ar", "c30", names({28, 29})},
+      {"thirty: none goes", thirty, "c0", {}, "", {}},
+      {"thirty-one: the oldest goes", thirty + "a", "c0", names({30}), "", {}},
+      {"an old copy before a restore stays, one newer goes instead",
+       thirty + "aar",
+       "c0",
+       names({29, 30, 31}),
+       "",
+       {}},
+      {"only the newest copy before a restore is spared",
+       "r" + twentyNine + "ar",
+       "c0",
+       names({30, 31}),
+       "",
+       {}},
+      {"a copy just written stays wherever it stands", thirty + "a", "c30", names({29}), "", {}},
+      {"both spared ones count among the thirty", thirty + "ar", "c30", names({28, 29}), "", {}},
+      {"copies from a clock running ahead neither count nor go: yesterday's stays",
+       "a" + std::string(30, 'f') + "a",
+       "c0",
+       {},
+       "",
+       {}},
+      {"damaged copies neither count nor go: the one sound copy stays",
+       "a" + std::string(29, 'd') + "a",
+       "c0",
+       {},
+       "",
+       {}},
+      {"today's copy before a restore outlives copies from a clock running ahead",
+       "ar" + std::string(29, 'f') + "F" + twentyNine,
+       "c0",
+       names({60}),
+       "",
+       {}},
+      {"an emptied store's copies never push out the last copy holding records",
+       std::string(30, 'e') + "aa",
+       "c0",
+       names({31}),
+       "c30",
+       {}},
+      {"a copy of far fewer records keeps the previous one beyond the thirty",
+       "a" + twentyNine + "aa",
+       "c0",
+       names({31}),
+       "c1",
+       {{0, 5}}},
+      {"a few records fewer is no reason to keep more",
+       "a" + thirty,
+       "c0",
+       names({30}),
+       "",
+       {{0, 30}}},
   };
-  for (const auto& [what, kinds, justWritten, removed] : cases) {
-    EXPECT_EQ(safetyCopiesToRemove(copies(kinds), justWritten, 30), removed) << what;
+  const auto now = fs::file_time_type::clock::now();
+  for (const auto& [what, kinds, justWritten, removed, keptFuller, records] : cases) {
+    const auto plan = planPruning(copiesOf(kinds, now, records), justWritten, now, 30);
+    EXPECT_EQ(plan.removed, removed) << what;
+    EXPECT_EQ(plan.keptFuller, keptFuller) << what;
   }
 }
 
@@ -281,6 +346,24 @@ TEST(FileService, WritesSafetyCopiesIntoTheDataFolderAndAnswersOnTheMainThread) 
   app.runNext();
   ASSERT_TRUE(read);
   EXPECT_EQ(valueOf(*read), bytesOf("{}"));
+}
+
+TEST(FileService, TheDataFolderAndWhatIsInsideItAreTheProgramsOwn) {
+  TempFolder data;
+  TempFolder other;
+  const AppConfig config{};
+  QueueApplication app(config, data.path().string());
+  FileService files;
+  files.init(app);
+  fs::create_directories(data.path() / "kopie-automatyczne");
+  for (const auto& own : {data.path().string(), (data.path() / "kopie-automatyczne").string(),
+                          (data.path() / "kopie-automatyczne").string() + "/"}) {
+    EXPECT_TRUE(files.isProgramFolder(own)) << own;
+  }
+  for (const auto& theirs : {other.path().string(), data.path().string() + "-inne",
+                             data.path().parent_path().string()}) {
+    EXPECT_FALSE(files.isProgramFolder(theirs)) << theirs;
+  }
 }
 
 }  // namespace
