@@ -10,6 +10,7 @@ import {
   computeWarranty,
   formatDate,
 } from './records/calendar.js';
+import { saveRefusal } from './records/save-gate.js';
 import { CLIENTS_KEY, STORAGE_KEY, listOf, listTexts, loadDevices } from './records/store.js';
 import { drawEach, isRecord, textOf } from './records/text.js';
 import { clientSearchText, matchesQuery, searchQuery } from './search-match.js';
@@ -22,6 +23,10 @@ import { openDetailsRow, runDetailsAction } from './list/details-box.js';
 
 const MSG_NO_DEVICES = 'Brak urządzeń. Dodaj pierwszą klimatyzację powyżej.';
 const MSG_NO_MATCHES = 'Brak pasujących pozycji dla filtrów / wyszukiwania.';
+// An empty store that cannot be written to may be one that could not be read.
+const MSG_NOT_READ =
+  'Brak urządzeń do pokazania: zapis danych jest wstrzymany, a zapisanych wcześniej danych ' +
+  'mogło nie dać się odczytać. Szczegóły w wiadomości programu.';
 
 /** What the details box's buttons may ask of the list. */
 const LIST_PORTS = { redrawList: () => renderDevices() };
@@ -158,7 +163,7 @@ export function renderDevices() {
   showClientNotice(selectedClientId, clients);
 
   if (count === 0) {
-    rows.draw(body, [messageRowPlan(MSG_NO_DEVICES)], 0);
+    rows.draw(body, [messageRowPlan(saveRefusal() ? MSG_NOT_READ : MSG_NO_DEVICES)], 0);
     return;
   }
 

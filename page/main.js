@@ -29,6 +29,7 @@ import { installBackup } from './backup/backup.js';
 import { handleImportFile } from './backup/restore.js';
 import { bindSafetyCopies, keepDailySafetyCopy } from './backup/safety-copies.js';
 import { showStoreStatus } from './backup/store-status.js';
+import { watchDataFolder } from './backup/data-folder-watch.js';
 import { exportCalendar, exportSpreadsheet } from './interchange/exports.js';
 import { bindSheetImport } from './interchange/sheet-import.js';
 import { showMessage, wasSaved } from './messages.js';
@@ -95,6 +96,7 @@ renderClientSelect(''); // 3. no client selected yet
 setFormMode('add'); // 4. sets the submit label
 renderDevices(); // 5. every stored device, no filter, no search, no client
 showStoreStatus(); // 6. the backup folder and the fill level, kept up after every save
+watchDataFolder({ redrawList }); // host only: saves refused while the data folder cannot take them
 // 7. start-up done: today's safety copy (host only) runs on without holding the page.
 keepDailySafetyCopy();
 // The page's load event does not wait for the store: this marks the page as started.

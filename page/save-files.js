@@ -41,10 +41,12 @@ export function joinFolderPath(folder, name, hostSeparator) {
 /**
  * Asks the host's folder chooser for a folder.
  * @param {string} title the chooser's window title
- * @returns {Promise<string>} the folder's path, '' when the user cancelled
+ * @param {string} [startFolder] where the chooser opens; its own default place when ''
+ * @returns {Promise<string>} the folder's path, '' when the user cancelled; rejects with
+ *   the host's reason when it refuses the folder chosen
  */
-export async function chooseFolder(title) {
-  const chosen = await pickFolder({ directory: true, multiple: false, title });
+export async function chooseFolder(title, startFolder = '') {
+  const chosen = await pickFolder({ directory: true, multiple: false, title, startFolder });
   const path = Array.isArray(chosen) ? chosen[0] : chosen;
   return path == null ? '' : String(path);
 }

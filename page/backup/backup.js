@@ -1,10 +1,10 @@
 // Backup of the whole store as one JSON file: inside the host into a remembered folder,
 // in a plain browser as a download.
 import { hostBridgePresent } from '../bridge/core.js';
+import { hostReasonText, isFolderNotChosen } from '../bridge/host-reasons.js';
 import { showMessage } from '../messages.js';
 import { localStamp, nowMs } from '../records/clock.js';
 import { loadBackupFolder, saveBackupFolder } from '../records/store.js';
-import { errorText } from '../records/text.js';
 import { snapshotStore } from '../records/whole-store.js';
 import { chooseFolder, offerDownload, writeIntoFolder } from '../save-files.js';
 
@@ -23,6 +23,21 @@ export function backupFileName(when) {
 }
 
 /**
+ * Asks for the backup folder, opening at the remembered one, and remembers the choice.
+ * @param {string} remembered
+ * @returns {Promise<{ folder: string, notRemembered: string }>} folder '' when cancelled
+ */
+async function chooseBackupFolder(remembered) {
+  const folder = await chooseFolder(PICKER_TITLE, remembered);
+  if (folder === '' || folder === remembered) return { folder, notRemembered: '' };
+  // Remembered before writing, so a failed write still keeps the choice.
+  const saved = await saveBackupFolder(folder);
+  if (saved.ok) return { folder, notRemembered: '' };
+  console.error(saved.reason);
+  return { folder, notRemembered: `\n${NOT_REMEMBERED_TEXT}` };
+}
+
+/**
  * @param {Uint8Array} bytes
  * @param {string} name
  * @param {boolean} forceChoose
@@ -31,22 +46,28 @@ async function saveInHost(bytes, name, forceChoose) {
   // A full store must not stop the backup, which is exactly what the user needs then.
   let notRemembered = '';
   try {
-    let folder = loadBackupFolder();
+    const remembered = loadBackupFolder();
+    let folder = remembered;
     if (forceChoose || folder === '') {
-      folder = await chooseFolder(PICKER_TITLE);
+      ({ folder, notRemembered } = await chooseBackupFolder(remembered));
       if (folder === '') return; // cancelled: nothing stored, nothing written
-      // Remembered before writing, so a failed write still keeps the choice.
-      const remembered = await saveBackupFolder(folder);
-      if (!remembered.ok) {
-        console.error(remembered.reason);
-        notRemembered = `\n${NOT_REMEMBERED_TEXT}`;
-      }
     }
-    await writeIntoFolder(folder, [{ name, bytes, type: JSON_TYPE }]);
+    const file = { name, bytes, type: JSON_TYPE };
+    try {
+      await writeIntoFolder(folder, [file]);
+    } catch (error) {
+      // The host lets the program write only into folders chosen since it started: a
+      // folder remembered from an earlier run is confirmed once in the chooser, opened
+      // there, and the copy is written.
+      if (!isFolderNotChosen(error) || folder !== remembered || forceChoose) throw error;
+      ({ folder, notRemembered } = await chooseBackupFolder(remembered));
+      if (folder === '') return;
+      await writeIntoFolder(folder, [file]);
+    }
     showMessage(`Kopia zapisana w folderze:\n${folder}\n\nPlik: ${name}${notRemembered}`);
   } catch (error) {
     console.error(error);
-    showMessage(`${FAILURE_TEXT}\n\nSzczegóły: ${errorText(error)}${notRemembered}`);
+    showMessage(`${FAILURE_TEXT}\n\nSzczegóły: ${hostReasonText(error)}${notRemembered}`);
   }
 }
 

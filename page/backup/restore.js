@@ -1,11 +1,12 @@
 // Restore: replaces the whole store with the members of a backup file and reloads the page.
 import { hostBridgePresent } from '../bridge/core.js';
+import { hostReasonText } from '../bridge/host-reasons.js';
 import { writeSafetyCopy } from '../bridge/safety-copies.js';
 import { hideBusy, showBusy } from '../busy.js';
 import { askConfirm, showMessage } from '../messages.js';
 import { decodeBackupBytes } from '../records/backup-text.js';
 import { entriesBytes, isQuotaError, storeCapacityBytes } from '../records/storage-quota.js';
-import { errorText } from '../records/text.js';
+import { saveRefusal } from '../records/save-gate.js';
 import { checkBackup, replaceStore } from '../records/whole-store.js';
 import { takeBackup } from './backup.js';
 import { sizeText } from './store-status.js';
@@ -15,8 +16,12 @@ const CONFIRM_QUESTION = 'Przywrócić dane z kopii i nadpisać obecną bazę?';
 const SUCCESS_TEXT = 'Kopia została poprawnie przywrócona.';
 const FAILURE_TEXT = 'Błędny plik kopii. Użyj pliku utworzonego przyciskiem „Kopia”.';
 const NOT_KEPT_TEXT =
-  'Nie udało się zapisać kopii bezpieczeństwa obecnych danych, więc nic nie zostało ' +
-  'przywrócone ani zmienione.\n\nSzczegóły: ';
+  'Nie udało się zapisać kopii bezpieczeństwa obecnych danych, więc nic jeszcze nie ' +
+  'zostało przywrócone ani zmienione.\n\nSzczegóły: ';
+const WITHOUT_COPY_QUESTION =
+  'Czy mimo to kontynuować bez kopii bezpieczeństwa? Obecnych danych nie będzie wtedy ' +
+  'można odzyskać z kopii automatycznych – zrób najpierw kopię przyciskiem „Kopia”, jeśli ' +
+  'ich potrzebujesz.';
 const EMPTY_FILE_TEXT = 'Plik nie zawiera żadnych danych: wszystkie obecne dane zostaną usunięte.';
 const READING_TEXT = 'Trwa odczytywanie pliku kopii…';
 const RESTORING_TEXT = 'Trwa przywracanie danych z kopii…';
@@ -68,6 +73,8 @@ export function restoreQuestion({ clients, devices, company }) {
  * Keeps the store as it is now among the host's safety copies, before a change of many
  * records at once (a restore, an import). Outside the host there are none, and the change
  * goes on as it always did.
+ * When the copy cannot be written (the disk full or read-only), the user is told why and
+ * may still go on, after a second question of its own.
  * @param {string} notKeptText what the user is told when the copy cannot be written,
  *   before the host's reason
  * @returns {Promise<boolean>} whether the change may go on
@@ -80,8 +87,8 @@ export async function keepCopyBeforeChange(notKeptText) {
     return true;
   } catch (error) {
     console.error(error);
-    showMessage(notKeptText + errorText(error));
-    return false;
+    hideBusy(); // the question is read over the page as it is
+    return askConfirm(`${notKeptText}${hostReasonText(error)}.\n\n${WITHOUT_COPY_QUESTION}`);
   }
 }
 
@@ -140,6 +147,8 @@ export async function restoreFromBytes(bytes) {
     const needed = entriesBytes(Object.entries(data));
     const capacity = await storeCapacityBytes();
     if (needed > capacity) return tell(tooLargeText(bytes.length, needed, capacity));
+    // Nothing can be stored now: said before anything is asked or cleared.
+    if (saveRefusal()) return tell(saveRefusal());
     hideBusy();
     if (!(await askConfirm(restoreQuestion(contents)))) return;
     await showBusy(RESTORING_TEXT);

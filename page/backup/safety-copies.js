@@ -1,13 +1,15 @@
 // The host's safety copies, as the page uses them: one automatic copy a day, taken once
 // start-up is done, and the dialog "Kopie automatyczne" that lists them and restores one.
-// Outside the host there are none, and none of this shows.
+// The list comes from names and sizes alone; a copy is read only when the user asks, one
+// at a time, since a file there may be of any size. Outside the host there are none, and
+// none of this shows.
 import { hostBridgePresent } from '../bridge/core.js';
+import { hostReasonText } from '../bridge/host-reasons.js';
 import { listSafetyCopies, readSafetyCopyBytes, writeSafetyCopy } from '../bridge/safety-copies.js';
 import { showMessage } from '../messages.js';
 import { decodeBackupBytes } from '../records/backup-text.js';
 import { formatDate } from '../records/calendar.js';
 import { today } from '../records/clock.js';
-import { errorText } from '../records/text.js';
 import { checkBackup } from '../records/whole-store.js';
 import { takeBackup } from './backup.js';
 import { polishCount, restoreFromBytes } from './restore.js';
@@ -21,6 +23,8 @@ const LIST_FAILED_TEXT = 'Nie udało się odczytać listy kopii: ';
 const READ_FAILED_TEXT = 'Nie udało się odczytać tej kopii: ';
 const NO_COPIES_TEXT = 'Nie ma jeszcze żadnej kopii automatycznej.';
 const DAMAGED_TEXT = 'uszkodzona – nie da się jej przywrócić';
+const EMPTY_TEXT = 'pusta';
+const KEPT_FULLER_TEXT = 'zachowana poza 30 najnowszymi: nowsze kopie mają znacznie mniej wpisów';
 
 /** @type {Promise<void> | null} */
 let dailyCopy = null;
@@ -46,7 +50,7 @@ async function takeDailyCopy() {
     await writeSafetyCopy(bytes, 'automatic', name);
   } catch (error) {
     console.error(error);
-    showMessage(DAILY_FAILED_TEXT + errorText(error));
+    showMessage(DAILY_FAILED_TEXT + hostReasonText(error));
   }
 }
 
@@ -83,68 +87,99 @@ function showNote(body, text) {
 }
 
 /**
- * One row of a copy; its contents are filled in once the copy has been read.
+ * @param {string} action
+ * @param {string} text
+ */
+function actionButton(action, text) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'btn-outline';
+  button.dataset.action = action;
+  button.textContent = text;
+  return button;
+}
+
+/**
+ * One row of a copy, from its name and size: what it holds is read only on "Sprawdź".
  * @param {SafetyCopy} copy
  */
 function copyRow(copy) {
   const row = document.createElement('tr');
   row.dataset.name = copy.name;
-  const cells = [
-    copy.kind === 'before-restore' ? `${copy.time} (przed przywróceniem)` : copy.time,
-    sizeText(copy.size),
-    '…',
-  ].map((text) => {
-    const cell = document.createElement('td');
-    cell.textContent = text;
-    return cell;
-  });
+  const when = document.createElement('td');
+  when.textContent =
+    copy.kind === 'before-restore' ? `${copy.time} (przed przywróceniem)` : copy.time;
+  if (copy.keptFuller) {
+    const note = document.createElement('div');
+    note.className = 'small';
+    note.textContent = KEPT_FULLER_TEXT;
+    when.appendChild(note);
+  }
+  const size = document.createElement('td');
+  size.textContent = copy.empty ? EMPTY_TEXT : sizeText(copy.size);
+  const contents = document.createElement('td');
+  contents.appendChild(actionButton('check', 'Sprawdź'));
   const action = document.createElement('td');
-  row.append(...cells, action);
+  action.appendChild(actionButton('restore', 'Przywróć'));
+  row.append(when, size, contents, action);
   return row;
 }
 
 /**
- * Reads one listed copy and completes its row: what it holds and "Przywróć", or damaged.
- * @param {HTMLTableRowElement} row
- * @param {SafetyCopy} copy
+ * The copy's bytes, or null when they cannot be read (the user is told why).
+ * @param {string} name
  */
-async function completeRow(row, copy) {
-  const contentsCell = row.cells[2];
-  let contents = null;
+async function readCopy(name) {
   try {
-    contents = contentsOf(await readSafetyCopyBytes(copy.name));
+    return await readSafetyCopyBytes(name);
   } catch (error) {
     console.error(error);
+    showMessage(READ_FAILED_TEXT + hostReasonText(error));
+    return null;
   }
-  if (contents === null) {
-    row.classList.add('damaged');
-    contentsCell.textContent = DAMAGED_TEXT;
-    return;
-  }
-  contentsCell.textContent = contentsText(contents);
-  const restore = document.createElement('button');
-  restore.type = 'button';
-  restore.className = 'btn-outline';
-  restore.dataset.action = 'restore';
-  restore.textContent = 'Przywróć';
-  row.cells[3].appendChild(restore);
 }
 
 /**
- * The restore of a listed copy: read again now (it may be large, so no copy's text is kept
- * while the dialog is open) and handed to the restore path of a chosen file.
- * @param {string} name
+ * "Sprawdź": reads the copy and shows what it holds, or that it is damaged.
+ * @param {HTMLTableRowElement} row
  */
-async function restoreCopy(name) {
-  let bytes;
-  try {
-    bytes = await readSafetyCopyBytes(name);
-  } catch (error) {
-    console.error(error);
-    showMessage(READ_FAILED_TEXT + errorText(error));
+async function checkCopy(row) {
+  const bytes = await readCopy(row.dataset.name ?? '');
+  if (bytes === null) return;
+  const contents = contentsOf(bytes);
+  if (contents === null) {
+    row.classList.add('damaged');
+    row.cells[2].textContent = DAMAGED_TEXT;
+    row.cells[3].replaceChildren();
     return;
   }
-  await restoreFromBytes(bytes);
+  row.cells[2].textContent = contentsText(contents);
+}
+
+/**
+ * "Przywróć": the copy is read now and handed to the restore path of a chosen file.
+ * @param {HTMLTableRowElement} row
+ */
+async function restoreCopy(row) {
+  const bytes = await readCopy(row.dataset.name ?? '');
+  if (bytes !== null) await restoreFromBytes(bytes);
+}
+
+/**
+ * Runs one row's action; the others wait, so no two copies are read at once.
+ * @param {HTMLElement} body
+ * @param {(row: HTMLTableRowElement) => Promise<void>} action
+ * @param {HTMLTableRowElement} row
+ */
+async function oneAtATime(body, action, row) {
+  const buttons = [...body.querySelectorAll('button')];
+  if (buttons.some((button) => button.disabled)) return;
+  for (const button of buttons) button.disabled = true;
+  try {
+    await action(row);
+  } finally {
+    for (const button of buttons) button.disabled = false;
+  }
 }
 
 async function openSafetyCopies() {
@@ -156,17 +191,14 @@ async function openSafetyCopies() {
     copies = await listSafetyCopies();
   } catch (error) {
     console.error(error);
-    showNote(body, LIST_FAILED_TEXT + errorText(error));
+    showNote(body, LIST_FAILED_TEXT + hostReasonText(error));
     return;
   }
   if (copies.length === 0) {
     showNote(body, NO_COPIES_TEXT);
     return;
   }
-  const rows = copies.map(copyRow);
-  body.replaceChildren(...rows);
-  // One at a time: each read brings a whole store over the bridge.
-  for (const [i, copy] of copies.entries()) await completeRow(rows[i], copy);
+  body.replaceChildren(...copies.map(copyRow));
 }
 
 function closeSafetyCopies() {
@@ -181,9 +213,12 @@ export function bindSafetyCopies() {
   button.hidden = !hostBridgePresent();
   button.addEventListener('click', () => openSafetyCopies().catch((e) => console.error(e)));
   byId('safetyCopiesClose').addEventListener('click', closeSafetyCopies);
-  byId('safetyCopiesBody').addEventListener('click', (event) => {
-    const target = /** @type {Element} */ (event.target);
-    const row = target.closest('[data-action="restore"]')?.closest('tr');
-    if (row) restoreCopy(row.dataset.name).catch((e) => console.error(e));
+  const body = byId('safetyCopiesBody');
+  body.addEventListener('click', (event) => {
+    const button = /** @type {Element} */ (event.target).closest('button[data-action]');
+    const row = button?.closest('tr');
+    if (!button || !row) return;
+    const action = button.getAttribute('data-action') === 'check' ? checkCopy : restoreCopy;
+    oneAtATime(body, action, row).catch((e) => console.error(e));
   });
 }

@@ -1,6 +1,8 @@
 // The host's safety copies of the store. The page hands over a backup's bytes; the host
 // alone decides where they go (a folder of the program's own), keeps the newest 30 and
-// reads a copy back only by a name its list gave.
+// reads a copy back only by a name its list gave. Pruning goes by when each copy was
+// written; damaged copies and copies from a clock running ahead are never removed, and
+// neither are the newest copy holding records and the newest copy before a restore.
 import { invoke, invokeForBytes, invokeWithBytes } from './core.js';
 import { OP_LIST_SAFETY_COPIES, OP_READ_SAFETY_COPY, OP_WRITE_SAFETY_COPY } from './names.js';
 
@@ -17,6 +19,9 @@ import { OP_LIST_SAFETY_COPIES, OP_READ_SAFETY_COPY, OP_WRITE_SAFETY_COPY } from
  * @property {SafetyCopyKind} kind
  * @property {string} time local date and time of the snapshot, "YYYY-MM-DD HH:MM:SS"
  * @property {number} size in bytes
+ * @property {boolean} empty a copy of a store that held nothing (told for small copies)
+ * @property {boolean} keptFuller kept beyond the newest 30: every newer copy holds far
+ *   fewer records
  */
 
 /**

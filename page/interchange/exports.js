@@ -2,6 +2,7 @@
 // calendar and spreadsheet, written into a folder the user chooses (inside the host) or
 // downloaded (in a plain browser).
 import { hostBridgePresent } from '../bridge/core.js';
+import { hostReasonText } from '../bridge/host-reasons.js';
 import { showMessage } from '../messages.js';
 import { nowMs, today } from '../records/clock.js';
 import { csvText } from '../records/csv.js';
@@ -9,7 +10,6 @@ import { buildCalendar, calendarEvents, calendarFileName } from '../records/ical
 import { clientRows, deviceRows } from '../records/spreadsheet.js';
 import { loadClients, loadDevices } from '../records/store.js';
 import { formatDate } from '../records/calendar.js';
-import { errorText } from '../records/text.js';
 import { chooseFolder, offerDownload, writeIntoFolder } from '../save-files.js';
 /** @import { OutputFile } from '../save-files.js' */
 
@@ -41,7 +41,7 @@ async function handOver(files) {
     showMessage(`${heading} w folderze:\n${folder}\n\n${names}`);
   } catch (error) {
     console.error(error);
-    showMessage(`${FAILURE_TEXT}\n\nSzczegóły: ${errorText(error)}`);
+    showMessage(`${FAILURE_TEXT}\n\nSzczegóły: ${hostReasonText(error)}`);
   }
 }
 

@@ -31,8 +31,8 @@ const ENCODING_TEXT =
   '(lub CSV w kodowaniu Windows-1250) i spróbuj ponownie.';
 const UNREADABLE_TEXT = 'Nie udało się odczytać wybranego pliku.';
 const NOT_KEPT_TEXT =
-  'Nie udało się zapisać kopii bezpieczeństwa obecnych danych, więc nic nie zostało ' +
-  'zaimportowane.\n\nSzczegóły: ';
+  'Nie udało się zapisać kopii bezpieczeństwa obecnych danych, więc nic jeszcze nie ' +
+  'zostało zaimportowane.\n\nSzczegóły: ';
 const SEPARATOR_NAMES = { ';': 'średnik', ',': 'przecinek', '\t': 'tabulator' };
 const SKIP_OPTION = '— pomiń —';
 

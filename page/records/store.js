@@ -5,6 +5,7 @@
 // view that asked tells the user. Stored text that cannot be read is never replaced
 // before a copy of it is kept under a key of its own.
 import { localStamp, nowMs } from './clock.js';
+import { saveRefusal } from './save-gate.js';
 import { isQuotaError } from './storage-quota.js';
 import { isRecord, textOf } from './text.js';
 
@@ -237,6 +238,9 @@ function refusal(changes, error) {
  */
 async function commit(changes) {
   if (backend === null) return refusal(changes, new Error(NOT_OPEN_TEXT));
+  const refused = saveRefusal();
+  if (refused)
+    return { ok: false, key: changes.at(-1)?.key ?? '', message: refused, reason: refused };
   try {
     await backend.write(changes);
   } catch (error) {
@@ -328,6 +332,8 @@ export function replaceAllTexts(data) {
   return serially(async () => {
     const next = new Map(Object.keys(data).map((key) => [key, String(data[key])]));
     if (backend === null) return { ok: false, reason: new Error(NOT_OPEN_TEXT) };
+    const refused = saveRefusal();
+    if (refused) return { ok: false, message: refused, reason: refused };
     try {
       await backend.replaceAll(next);
     } catch (error) {

@@ -1,5 +1,6 @@
 // A restore inside the host first keeps the store as a safety copy; when that copy cannot
-// be written, nothing is restored. Here the host's bridge is a recording fake.
+// be written, the user is told why and may go on only after a second question. Here the
+// host's bridge is a recording fake.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openBrowser, readStore } from '../support/browser.js';
@@ -47,13 +48,32 @@ test('the copy before a restore holds the store as it was, named for the moment'
   assert.deepEqual(await readStore(page), { serwis_klienci_v1: '[]' });
 });
 
-test('a copy that cannot be written stops the restore, the store untouched', async () => {
-  const page = await hostPage('disk full');
+const NOT_KEPT_QUESTION =
+  'Nie udało się zapisać kopii bezpieczeństwa obecnych danych, więc nic jeszcze nie ' +
+  'zostało przywrócone ani zmienione.\n\nSzczegóły: nie udało się zapisać pliku ' +
+  '/dane/kopie-automatyczne/.vendrilo-1.tmp: brak miejsca na dysku.\n\n' +
+  'Czy mimo to kontynuować bez kopii bezpieczeństwa? Obecnych danych nie będzie wtedy ' +
+  'można odzyskać z kopii automatycznych – zrób najpierw kopię przyciskiem „Kopia”, jeśli ' +
+  'ich potrzebujesz.';
+const DISK_FULL =
+  'failed to write bytes to file at path: /dane/kopie-automatyczne/.vendrilo-1.tmp ' +
+  'with error: No space left on device';
+
+test('a copy that cannot be written is explained in Polish; declined, the store stays', async () => {
+  const page = await hostPage(DISK_FULL);
+  await page.evaluate(() => window.__confirmAnswers.push(true, false));
   await page.setInputFiles('#importFile', FILE);
   await page.waitForFunction(() => document.getElementById('importFile').files.length === 0);
-  assert.deepEqual(await page.evaluate(() => window.__messages), [
-    'Nie udało się zapisać kopii bezpieczeństwa obecnych danych, więc nic nie zostało ' +
-      'przywrócone ani zmienione.\n\nSzczegóły: disk full',
-  ]);
+  const questions = await page.evaluate(() => window.__questions);
+  assert.equal(questions.length, 2);
+  assert.equal(questions[1], NOT_KEPT_QUESTION);
+  assert.deepEqual(await page.evaluate(() => window.__messages), []);
   assert.deepEqual(await readStore(page), STORE);
+});
+
+test('confirmed a second time, the restore goes on without the copy', async () => {
+  const page = await hostPage(DISK_FULL);
+  await page.evaluate(() => window.__confirmAnswers.push(true, true));
+  await Promise.all([page.waitForEvent('load'), page.setInputFiles('#importFile', FILE)]);
+  assert.deepEqual(await readStore(page), { serwis_klienci_v1: '[]' });
 });

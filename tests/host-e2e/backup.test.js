@@ -1,5 +1,6 @@
 // "Kopia" in the real host: the folder picker, the remembered folder and the write
-// permission that starts empty at every run.
+// permission that starts empty at every run, so a remembered folder is confirmed once
+// after each start.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
@@ -104,26 +105,52 @@ describe('backup in the host', () => {
     assert.deepEqual(readdirSync(folder), []);
   });
 
-  test('after a restart the remembered folder is refused until chosen again', async () => {
+  test('after a restart the picker opens at the remembered folder; once confirmed, the copy is written', async () => {
     assert.equal(await host.close(), 0);
     host = await startHost({ home });
 
+    // Cancelled: nothing written, nothing said.
     let since = (await host.dialogs()).length;
-    await clickBackup(host);
-    const [refused] = await newDialogs(host, since, 1);
-    assert.equal(refused.kind, 'message', 'the remembered folder is used without asking');
-    const prefix = `${FAILURE}forbidden path: ${folder}/`;
-    assert.ok(refused.text.startsWith(prefix), refused.text);
-    assert.match(refused.text.slice(prefix.length), FILE_NAME);
+    await host.command({ cmd: 'answerDialog', kind: 'picker', value: null });
+    await host.inPage(() => window.selvorkSaveBackup().then(() => true));
+    const cancelled = (await host.dialogs()).slice(since);
+    assert.deepEqual(
+      cancelled.map(({ kind, title, text }) => ({ kind, title, text })),
+      [{ kind: 'picker', title: PICKER_TITLE, text: folder }],
+    );
     assert.deepEqual(readdirSync(folder), []);
 
     since = (await host.dialogs()).length;
     await host.command({ cmd: 'answerDialog', kind: 'picker', value: folder });
-    await clickBackup(host, true);
+    await clickBackup(host);
     const [picker, message] = await newDialogs(host, since, 2);
-    assert.equal(picker.kind, 'picker');
+    assert.deepEqual(picker, { kind: 'picker', title: PICKER_TITLE, text: folder });
     const name = savedName(message.text, folder);
     assert.deepEqual(readdirSync(folder), [name]);
+
+    // Chosen in this run now: the next one goes straight in.
+    since = (await host.dialogs()).length;
+    await clickBackup(host);
+    const [next] = await newDialogs(host, since, 1);
+    assert.equal(next.kind, 'message');
+    savedName(next.text, folder);
+  });
+
+  test("the program's own folders are refused as the backup folder, in Polish", async () => {
+    const own = join(home, '.local/share/plselvork.vendrilo/kopie-automatyczne');
+    const since = (await host.dialogs()).length;
+    await host.command({ cmd: 'answerDialog', kind: 'picker', value: own });
+    await clickBackup(host, true);
+    const [picker, message] = await newDialogs(host, since, 2);
+    assert.deepEqual(picker, { kind: 'picker', title: PICKER_TITLE, text: folder });
+    assert.equal(
+      message.text,
+      `${FAILURE}folder ${own} należy do programu (są w nim jego dane i kopie automatyczne, ` +
+        'z których najstarsze są usuwane), więc nie może być folderem kopii zapasowych; ' +
+        'wybierz inny folder',
+    );
+    assert.equal(await host.inPage((key) => localStorage.getItem(key), DIR_KEY), folder);
+    assert.ok(!readdirSync(own).some((name) => !/^kopia_|^\.vendrilo-kept-copy$/.test(name)));
   });
 
   test('a folder named with a backslash gets the file inside it', async () => {

@@ -92,26 +92,35 @@ test('no more than 30 copies are kept', async () => {
 
 test('a restore from a copy keeps the store first, then brings the copy back exactly', async () => {
   await replaceStore(host, STORE);
-  const copied = await host.inPage(async () => {
-    const { takeBackup } = await import('/backup/backup.js');
-    const { writeSafetyCopy } = await import('/bridge/safety-copies.js');
-    const copy = await writeSafetyCopy(
-      takeBackup().bytes,
-      'automatic',
-      'kopia_2099-01-01_10-00-00.json',
-    );
-    return copy.name;
-  });
+  const copied = await host.inPage(
+    async (name) => {
+      const { takeBackup } = await import('/backup/backup.js');
+      const { writeSafetyCopy } = await import('/bridge/safety-copies.js');
+      const copy = await writeSafetyCopy(takeBackup().bytes, 'automatic', name);
+      return copy.name;
+    },
+    `kopia_${day(1)}_10-00-00.json`,
+  );
   await changeStore(host, { serwis_klienci_v1: '[]', inne: 'ąę' });
   const before = await backupText();
 
   await host.inPage(() => document.getElementById('safetyCopiesBtn').click());
   const row = `#safetyCopiesBody tr[data-name="${copied}"]`;
+  // Read only when asked.
+  await waitFor(
+    () =>
+      host.inPage((selector) => !!document.querySelector(`${selector} [data-action="check"]`), row),
+    'the copy listed',
+  );
+  await host.inPage((selector) => {
+    document.querySelector(`${selector} [data-action="check"]`).click();
+    return true;
+  }, row);
   const contents = await waitFor(
     () =>
       host.inPage(
         (selector) =>
-          document.querySelector(`${selector} [data-action="restore"]`) &&
+          !document.querySelector(`${selector} [data-action="check"]`) &&
           document.querySelector(selector).cells[2].textContent,
         row,
       ),

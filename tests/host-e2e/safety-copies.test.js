@@ -47,6 +47,8 @@ test('a copy goes into the program folder, is listed newest first and reads back
     kind: 'automatic',
     time: '2026-03-07 09:05:03',
     size,
+    empty: false,
+    keptFuller: false,
   });
   assert.match(
     result.beforeRestore.name,

@@ -67,9 +67,16 @@ TEST(SafetyCopyName, OnlyTheExactFormWithARealDateAndTime) {
       {std::string("kopia_2026-03-07_09-05-03.json\0x", 32), false},
       {"", false},
       {"..", false},
+      // Real dates from 2000 up to the day after today (2026-03-07 here).
+      {"kopia_0000-01-01_00-00-00.json", false},
+      {"kopia_1999-12-31_23-59-59.json", false},
+      {"kopia_2000-01-01_00-00-00.json", true},
+      {"kopia_2026-03-08_23-59-59.json", true},
+      {"kopia_2026-03-09_00-00-00.json", false},
+      {"kopia_9999-12-31_00-00-00.json", false},
   };
   for (const auto& [name, valid, kind] : cases) {
-    const auto parsed = parseSafetyCopyName(name);
+    const auto parsed = parseSafetyCopyName(name, "2026-03-08");
     EXPECT_EQ(parsed.has_value(), valid) << name;
     if (parsed && valid) {
       EXPECT_EQ(parsed->kind, kind) << name;
