@@ -2,9 +2,10 @@
 // the program's own folder, lists them and reads one back only by a name it listed.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { readFileSync, readdirSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { startHost } from '../support/host.js';
+import { startHost, waitFor } from '../support/host.js';
 
 let host;
 let folder;
@@ -92,5 +93,58 @@ test('a name the list did not give is refused and reads nothing', async () => {
   assert.deepEqual(
     answers,
     names.map((name) => ({ refused: `unknown safety copy: ${name}` })),
+  );
+});
+
+test('the list comes from names and sizes: a huge file costs nothing, an empty store is "pusta"', async () => {
+  const huge = 'kopia_2026-12-01_09-00-00.json';
+  const empty = 'kopia_2026-12-02_09-00-00.json';
+  // Sparse: listed at once, but reading it would take the page minutes.
+  execFileSync('truncate', ['-s', '1500M', join(folder, huge)]);
+  writeFileSync(join(folder, empty), '{}');
+  await host.eval(`document.getElementById('safetyCopiesBtn').click();`);
+  const rows = await waitFor(
+    () =>
+      host.eval(`
+        const rows = [...document.querySelectorAll('#safetyCopiesBody tr[data-name]')];
+        return rows.length >= 2 &&
+          Object.fromEntries(rows.map((row) => [row.dataset.name, row.cells[1].textContent]));`),
+    'the copies listed',
+  );
+  assert.equal(rows[huge], '1500,0 MB');
+  assert.equal(rows[empty], 'pusta');
+
+  const since = (await host.dialogs()).length;
+  await host.eval(
+    `document.querySelector('tr[data-name="${huge}"] [data-action="check"]').click();`,
+  );
+  const message = await waitFor(
+    async () => (await host.dialogs()).slice(since).find((d) => d.kind === 'message')?.text,
+    'the refusal',
+  );
+  assert.equal(
+    message,
+    `Nie udało się odczytać tej kopii: plik ${huge} ma 1500,0 MB, znacznie więcej niż może ` +
+      'zająć kopia danych programu, więc nie został odczytany',
+  );
+  await host.eval(`document.getElementById('safetyCopiesClose').click();`);
+  rmSync(join(folder, huge));
+});
+
+test('what a write cut short left behind goes once it is a day old, nothing else', async () => {
+  const stale = join(folder, '.vendrilo-00112233aabbccdd.tmp');
+  const recent = join(folder, '.vendrilo-44556677eeff0011.tmp');
+  const foreign = join(folder, '.vendrilo-notes.tmp');
+  for (const file of [stale, recent, foreign]) writeFileSync(file, 'x'.repeat(1024));
+  const twoDaysAgo = new Date(Date.now() - 2 * 24 * 3600 * 1000);
+  for (const file of [stale, foreign]) utimesSync(file, twoDaysAgo, twoDaysAgo);
+  await withSafetyCopies(
+    (copies, text) => copies.writeSafetyCopy(new TextEncoder().encode(text), 'automatic'),
+    SNAPSHOT,
+  );
+  const left = readdirSync(folder);
+  assert.ok(!left.includes('.vendrilo-00112233aabbccdd.tmp'), left.join());
+  assert.ok(
+    left.includes('.vendrilo-44556677eeff0011.tmp') && left.includes('.vendrilo-notes.tmp'),
   );
 });

@@ -260,6 +260,25 @@ TEST_F(SafetyCopiesOnDisk, NeverMoreThanThirtyAndTheNewestBeforeRestoreStays) {
   EXPECT_EQ(listed.back().kind, SafetyCopyKind::beforeRestore);
 }
 
+TEST_F(SafetyCopiesOnDisk, TheListTellsAnEmptyStoresCopyAndTheOneKeptForItsRecords) {
+  const std::string full = R"({"serwis_klienci_v1": "[{\"id\":1},{\"id\":2},{\"id\":3}]"})";
+  valueOf(copies.write(bytesOf(full), SafetyCopyKind::automatic, "kopia_2026-03-06_09-00-00.json"));
+  valueOf(copies.write(bytesOf("{}"), SafetyCopyKind::automatic, "kopia_2026-03-07_09-00-00.json"));
+  auto listed = valueOf(copies.list());
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].name, "kopia_2026-03-07_09-00-00.json");
+  EXPECT_TRUE(listed[0].empty);
+  EXPECT_FALSE(listed[0].keptFuller);
+  EXPECT_FALSE(listed[1].empty);
+  EXPECT_TRUE(listed[1].keptFuller);
+
+  // Once the newest copy holds as many records again, nothing is kept beyond the thirty.
+  valueOf(copies.write(bytesOf(full), SafetyCopyKind::automatic, "kopia_2026-03-08_09-00-00.json"));
+  listed = valueOf(copies.list());
+  ASSERT_EQ(listed.size(), 3u);
+  for (const auto& copy : listed) EXPECT_FALSE(copy.keptFuller) << copy.name;
+}
+
 TEST_F(SafetyCopiesOnDisk, ReadsOnlyAListedCopyByItsExactName) {
   const std::string name = "kopia_2026-03-07_09-05-03.json";
   valueOf(copies.write(bytesOf("{\"a\":\"1\"}"), SafetyCopyKind::automatic, name));

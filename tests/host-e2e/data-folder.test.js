@@ -1,0 +1,171 @@
+// The data folder on a small disk of its own (an 8 MB tmpfs, mounted as root): when it
+// fills up or turns read-only, the web view would still take every save and lose it
+// later. The page must refuse them instead, with a message naming the folder, and a
+// register it could not read must never show as an empty one.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { makeHome, seedStore, startHost, waitFor } from '../support/host.js';
+import { CLIENTS_KEY } from '../support/store-texts.js';
+
+const home = makeHome();
+const data = join(home, '.local/share/plselvork.vendrilo');
+const filler = join(data, 'wypelniacz');
+
+/** Mounts a fresh 8 MB disk on the data folder; the reason when this machine cannot. */
+function mountSmallDisk() {
+  mkdirSync(data, { recursive: true });
+  try {
+    execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=8m,mode=0700', 'tmpfs', data], {
+      stdio: 'pipe',
+    });
+    return '';
+  } catch (error) {
+    return `cannot mount a tmpfs here (root only): ${String(error).split('\n')[0]}`;
+  }
+}
+
+const why = mountSmallDisk();
+
+const CLIENTS = Array.from({ length: 40 }, (_, i) => ({
+  id: i + 1,
+  name: `Klient ${i + 1} Łęcki`,
+  address: `ul. Piotrkowska ${i + 1}, Łódź`,
+  phone: '',
+  email: '',
+}));
+
+const FULL_TEXT =
+  `Nie można zapisywać danych programu w folderze:\n${data}\n\n` +
+  'Na dysku zabrakło miejsca. Nic nowego nie zostanie zapisane, dopóki to się nie zmieni: ' +
+  'zwolnij miejsce na dysku lub przywróć prawo zapisu. Wpisane dane pozostaną w otwartych oknach.';
+const READ_ONLY_TEXT = FULL_TEXT.replace(
+  'Na dysku zabrakło miejsca.',
+  'Dysk lub folder jest tylko do odczytu.',
+);
+
+let host;
+
+/** The page's messages after the first `since` dialogs, once there are `count`. */
+function messagesSince(since, count) {
+  return waitFor(
+    async () => {
+      const fresh = (await host.dialogs()).slice(since).filter((d) => d.kind === 'message');
+      return fresh.length >= count && fresh.map((d) => d.text);
+    },
+    `${count} messages`,
+    15_000,
+  );
+}
+
+/** Adds a client through its dialog as the user does; what the page then shows. */
+async function addClient(name) {
+  const since = (await host.dialogs()).length;
+  await host.inPage((typed) => {
+    document.getElementById('newClientBtn').click();
+    document.getElementById('clientName').value = typed;
+    document.getElementById('clientSave').click();
+    return true;
+  }, name);
+  return since;
+}
+
+/** What the page shows of the register and its client dialog. */
+const pageState = () =>
+  host.inPage(() => ({
+    stored: JSON.parse(localStorage.getItem('serwis_klienci_v1') ?? '[]').length,
+    choices: document.querySelectorAll('#clientSelect option[value]:not([value=""])').length,
+    dialogOpen: document.getElementById('clientModal').classList.contains('open'),
+    typed: document.getElementById('clientName').value,
+    line: document.getElementById('dataFolderLine').hidden
+      ? ''
+      : document.getElementById('dataFolderLine').textContent,
+    list: document.getElementById('devicesTableBody').textContent.trim(),
+  }));
+
+const closeClientDialog = () =>
+  host.inPage(() => {
+    document.getElementById('clientCancel').click();
+    return true;
+  });
+
+describe('the data folder on a small disk', { skip: why || false }, () => {
+  before(async () => {
+    host = await startHost({ home });
+    await seedStore(host, { [CLIENTS_KEY]: JSON.stringify(CLIENTS) });
+  });
+  after(async () => {
+    host?.kill();
+    await host?.exited;
+    execFileSync('umount', ['-l', data]);
+    rmSync(home, { recursive: true, force: true });
+  });
+
+  test('a full disk: every save is refused with the message, what was typed stays', async () => {
+    const since = (await host.dialogs()).length;
+    try {
+      execFileSync('dd', ['if=/dev/zero', `of=${filler}`, 'bs=64k'], { stdio: 'pipe' });
+    } catch {
+      // dd ends with "No space left on device": the disk is full.
+    }
+    assert.deepEqual(await messagesSince(since, 1), [FULL_TEXT]);
+    assert.match((await pageState()).line, /^Zapis danych wstrzymany: Na dysku zabrakło miejsca/);
+
+    for (const name of ['Nowak', 'Kowalska', 'Wiśniewski', 'Wójcik', 'Kamińska']) {
+      const before = await addClient(name);
+      assert.deepEqual(await messagesSince(before, 1), [FULL_TEXT], name);
+      const state = await pageState();
+      assert.equal(state.stored, 40, `${name}: nothing stored`);
+      assert.equal(state.choices, 40, `${name}: not shown as saved`);
+      assert.ok(state.dialogOpen && state.typed === name, `${name}: the dialog keeps it`);
+      await closeClientDialog();
+    }
+  });
+
+  test('room again: saves go through, and they are there after a restart', async () => {
+    const since = (await host.dialogs()).length;
+    rmSync(filler);
+    assert.deepEqual(await messagesSince(since, 1), [
+      'Folder danych programu znów przyjmuje zapisy.',
+    ]);
+    await addClient('Nowak');
+    await waitFor(async () => (await pageState()).stored === 41, 'the client saved');
+    assert.equal((await pageState()).line, '');
+
+    assert.equal(await host.close(), 0);
+    host = await startHost({ home });
+    assert.equal((await pageState()).stored, 41);
+  });
+
+  test('a read-only disk: the register is never shown as an empty one, saves are refused', async () => {
+    assert.equal(await host.close(), 0);
+    execFileSync('mount', ['-o', 'remount,ro', data]);
+    try {
+      host = await startHost({ home });
+      // Today's safety copy fails too, and says so; the folder's message is the one here.
+      const told = await waitFor(async () => {
+        const shown = (await host.dialogs()).filter((d) => d.kind === 'message');
+        return shown.find(({ text }) => text.startsWith(READ_ONLY_TEXT))?.text;
+      }, 'the read-only message');
+      const state = await pageState();
+      // This engine reads nothing from a folder it cannot write: the register then
+      // says why it is empty.
+      if (state.stored === 0) {
+        assert.ok(told.includes('Zapisanych wcześniej danych nie udało się odczytać'), told);
+        assert.match(state.list, /^Brak urządzeń do pokazania: zapis danych jest wstrzymany/);
+      } else {
+        assert.equal(state.stored, 41);
+      }
+      const before = await addClient('Zieliński');
+      const [refused] = await messagesSince(before, 1);
+      assert.equal(refused, READ_ONLY_TEXT);
+      assert.equal((await pageState()).choices, state.choices);
+    } finally {
+      host?.kill();
+      await host?.exited;
+      execFileSync('mount', ['-o', 'remount,rw', data]);
+    }
+  });
+});
