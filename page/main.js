@@ -29,7 +29,7 @@ import { installBackup } from './backup/backup.js';
 import { handleImportFile } from './backup/restore.js';
 import { bindSafetyCopies, keepDailySafetyCopy } from './backup/safety-copies.js';
 import { showStoreStatus } from './backup/store-status.js';
-import { watchDataFolder } from './backup/data-folder-watch.js';
+import { askDataFolderEarly, watchDataFolder } from './backup/data-folder-watch.js';
 import { exportCalendar, exportSpreadsheet } from './interchange/exports.js';
 import { bindSheetImport } from './interchange/sheet-import.js';
 import { showMessage, wasSaved } from './messages.js';
@@ -42,6 +42,8 @@ const redrawList = () => renderDevices();
 // ---- The store ----
 // Read once, before anything is bound or drawn: every view draws from what it read, and
 // no handler may save before it is there.
+// The host checks its data folder meanwhile (host only).
+const dataFolderAsked = askDataFolderEarly();
 const storeNotice = await openRecordStore();
 
 // ---- Bindings ----
@@ -86,8 +88,10 @@ byId('printLeakChecksBtn')?.addEventListener('click', printLeakCheckSchedule);
 // ---- Start-up sequence (order matters) ----
 renderCompanyUI(); // 1. first of all
 if (storeNotice) showMessage(storeNotice);
-// 2. before the selector and the list are drawn: unread text kept aside before any save
-// could replace it, each record given an id of its own, then the migration.
+// 2. before the selector and the list are drawn: saves refused while the data folder
+// cannot take them (host only), unread text kept aside before any save could replace
+// it, each record given an id of its own, then the migration.
+await watchDataFolder({ redrawList }, dataFolderAsked);
 const unreadNotice = await keepUnreadTexts();
 if (unreadNotice) showMessage(unreadNotice);
 (await repairRepeatedIds()).forEach(wasSaved);
@@ -96,7 +100,6 @@ renderClientSelect(''); // 3. no client selected yet
 setFormMode('add'); // 4. sets the submit label
 renderDevices(); // 5. every stored device, no filter, no search, no client
 showStoreStatus(); // 6. the backup folder and the fill level, kept up after every save
-watchDataFolder({ redrawList }); // host only: saves refused while the data folder cannot take them
 // 7. start-up done: today's safety copy (host only) runs on without holding the page.
 keepDailySafetyCopy();
 // The page's load event does not wait for the store: this marks the page as started.

@@ -1,7 +1,7 @@
 // Backup of the whole store as one JSON file: inside the host into a remembered folder,
 // in a plain browser as a download.
 import { hostBridgePresent } from '../bridge/core.js';
-import { hostReasonText, isFolderNotChosen } from '../bridge/host-reasons.js';
+import { hostReasonText, isFolderNotChosen } from '../host-reasons.js';
 import { showMessage } from '../messages.js';
 import { localStamp, nowMs } from '../records/clock.js';
 import { loadBackupFolder, saveBackupFolder } from '../records/store.js';

@@ -43,11 +43,26 @@ function registerLooksEmpty() {
 }
 
 /**
- * Starts watching the data folder (host only).
- * @param {{ redrawList: () => void }} ports the list shows why it is empty
+ * Asks the host for the data folder's state once, early at start-up, so the answer is
+ * there by the time the first save could happen; null outside the host.
+ * @returns {Promise<DataFolderState> | null}
  */
-export function watchDataFolder({ redrawList }) {
-  if (!hostBridgePresent()) return;
+export function askDataFolderEarly() {
+  if (!hostBridgePresent()) return null;
+  const asked = checkDataFolder();
+  asked.catch(() => {}); // told where it is awaited
+  return asked;
+}
+
+/**
+ * Watches the data folder (host only): the first state is `early`'s, then the host is
+ * asked after every save and every few seconds.
+ * @param {{ redrawList: () => void }} ports the list shows why it is empty
+ * @param {Promise<DataFolderState> | null} early from askDataFolderEarly
+ * @returns {Promise<void>} once the first state is applied
+ */
+export async function watchDataFolder({ redrawList }, early) {
+  if (!hostBridgePresent() || early === null) return;
   let shown = 'none';
   let first = true;
   let asking = false;
@@ -80,18 +95,21 @@ export function watchDataFolder({ redrawList }) {
     showMessage(unread ? `${message}\n\n${NOT_READ_TEXT}` : message);
   };
 
-  const check = async () => {
-    if (asking) return;
+  /** @param {Promise<DataFolderState>} asked */
+  const settle = async (asked) => {
     asking = true;
     try {
-      apply(await checkDataFolder());
+      apply(await asked);
     } catch (error) {
       console.error(error);
     } finally {
       asking = false;
     }
   };
-  check();
-  afterEverySave(() => void check());
-  setInterval(() => void check(), CHECK_EVERY_MS);
+  const check = () => {
+    if (!asking) void settle(checkDataFolder());
+  };
+  await settle(early);
+  afterEverySave(check);
+  setInterval(check, CHECK_EVERY_MS);
 }

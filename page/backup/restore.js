@@ -1,6 +1,6 @@
 // Restore: replaces the whole store with the members of a backup file and reloads the page.
 import { hostBridgePresent } from '../bridge/core.js';
-import { hostReasonText } from '../bridge/host-reasons.js';
+import { hostReasonText } from '../host-reasons.js';
 import { writeSafetyCopy } from '../bridge/safety-copies.js';
 import { hideBusy, showBusy } from '../busy.js';
 import { askConfirm, showMessage } from '../messages.js';

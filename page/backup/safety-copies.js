@@ -4,7 +4,7 @@
 // at a time, since a file there may be of any size. Outside the host there are none, and
 // none of this shows.
 import { hostBridgePresent } from '../bridge/core.js';
-import { hostReasonText } from '../bridge/host-reasons.js';
+import { hostReasonText } from '../host-reasons.js';
 import { listSafetyCopies, readSafetyCopyBytes, writeSafetyCopy } from '../bridge/safety-copies.js';
 import { showMessage } from '../messages.js';
 import { decodeBackupBytes } from '../records/backup-text.js';

@@ -2,7 +2,7 @@
 // calendar and spreadsheet, written into a folder the user chooses (inside the host) or
 // downloaded (in a plain browser).
 import { hostBridgePresent } from '../bridge/core.js';
-import { hostReasonText } from '../bridge/host-reasons.js';
+import { hostReasonText } from '../host-reasons.js';
 import { showMessage } from '../messages.js';
 import { nowMs, today } from '../records/clock.js';
 import { csvText } from '../records/csv.js';

@@ -256,21 +256,31 @@ describe('backup through a host bridge', () => {
   });
   after(() => browser.close());
 
-  /** `picks` answers the folder picker in turn; a write fails with `writeError` if given. */
+  /**
+   * `picks` answers the folder picker in turn. As the host does, a write is refused with
+   * "forbidden path: …" unless its folder was picked in this page; a write fails with
+   * `writeError` if given.
+   */
   async function hostPage({ store = {}, picks = [], writeError } = {}) {
     const page = await browser.newPage({ store, now: '2024-03-07T09:05:03+01:00' });
     await page.evaluate(
       ({ picks, writeError }) => {
         window.__calls = [];
+        const picked = new Set();
         window.__vendriloHost = {
           invoke(op, args) {
             if (op === 'fs.writeFile') {
               const bytes = Uint8Array.from(atob(args.bytes), (c) => c.charCodeAt(0));
               window.__calls.push({ op, path: args.path, text: new TextDecoder().decode(bytes) });
-              return writeError ? Promise.reject(writeError) : Promise.resolve(null);
+              if (writeError) return Promise.reject(writeError);
+              const folder = args.path.slice(0, args.path.lastIndexOf('/'));
+              if (!picked.has(folder)) return Promise.reject(`forbidden path: ${args.path}`);
+              return Promise.resolve(null);
             }
             window.__calls.push({ op, args });
-            return Promise.resolve(picks.shift() ?? null);
+            const pick = picks.shift() ?? null;
+            if (pick !== null) picked.add(pick);
+            return Promise.resolve(pick);
           },
         };
       },
@@ -289,16 +299,22 @@ describe('backup through a host bridge', () => {
     }, forceChoose);
   }
 
-  const pickCall = {
+  /** The picker's call, opening at `startFolder`. */
+  const pickCall = (startFolder = '') => ({
     op: 'dialog.pickFolder',
-    args: { directory: true, multiple: false, title: 'Wybierz folder na kopie zapasowe' },
-  };
+    args: {
+      directory: true,
+      multiple: false,
+      title: 'Wybierz folder na kopie zapasowe',
+      startFolder,
+    },
+  });
 
   test('first backup asks for the folder and remembers it; the next one does not ask', async () => {
     const page = await hostPage({ store: { a: 'ą' }, picks: ['/home/jan/kopie'] });
     let run = await backup(page);
     assert.deepEqual(run.calls, [
-      pickCall,
+      pickCall(),
       { op: 'fs.writeFile', path: `/home/jan/kopie/${NAME}`, text: '{\n  "a": "ą"\n}' },
     ]);
     assert.deepEqual(run.messages, [
@@ -336,26 +352,58 @@ describe('backup through a host bridge', () => {
     }
   });
 
-  test('refused write: failure message with the host text; Shift+click cancel and re-choose', async () => {
+  test('a folder remembered from an earlier run is confirmed once in the picker, opened there', async () => {
+    const page = await hostPage({ store: { [DIR_KEY]: '/stary' }, picks: [null, '/stary'] });
+    const refused = { op: 'fs.writeFile', path: `/stary/${NAME}` };
+    // Cancelled: nothing written, nothing shown.
+    let run = await backup(page);
+    assert.deepEqual(
+      run.calls.map(({ op, path, args }) => (args ? { op, args } : { op, path })),
+      [refused, pickCall('/stary')],
+    );
+    assert.deepEqual(run.messages, []);
+
+    run = await backup(page);
+    assert.deepEqual(
+      run.calls.map(({ op, path, args }) => (args ? { op, args } : { op, path })),
+      [refused, pickCall('/stary'), refused],
+    );
+    assert.deepEqual(run.messages, [`Kopia zapisana w folderze:\n/stary\n\nPlik: ${NAME}`]);
+    assert.equal((await readStore(page))[DIR_KEY], '/stary');
+
+    // Chosen in this run now: written without asking.
+    run = await backup(page);
+    assert.deepEqual(
+      run.calls.map((call) => call.op),
+      ['fs.writeFile'],
+    );
+  });
+
+  test('Shift+click opens the picker at the remembered folder; the new one is kept even when the write fails', async () => {
     const page = await hostPage({
       store: { [DIR_KEY]: '/stary' },
       picks: [null, '/nowy'],
-      writeError: 'forbidden path: /stary/' + NAME,
+      writeError:
+        'failed to write bytes to file at path: /nowy/.vendrilo-1.tmp with error: ' +
+        'No space left on device',
     });
-    let run = await backup(page);
-    assert.deepEqual(run.messages, [`${HOST_FAILURE}forbidden path: /stary/${NAME}`]);
-
-    run = await backup(page, true); // picker cancelled: nothing written, nothing shown
-    assert.deepEqual(run, { calls: [pickCall], messages: [] });
+    let run = await backup(page, true); // picker cancelled: nothing written, nothing shown
+    assert.deepEqual(run, { calls: [pickCall('/stary')], messages: [] });
     assert.equal((await readStore(page))[DIR_KEY], '/stary');
 
-    // Shift on the button forces the choice; the folder is kept even though the write fails.
-    await page.evaluate(() => (window.__calls.length = 0));
+    // Shift on the button forces the choice.
+    await page.evaluate(() => {
+      window.__calls.length = 0;
+      window.__messages.length = 0;
+    });
     await page.click('#exportBtn', { modifiers: ['Shift'] });
     await page.waitForFunction(() => window.__messages.length === 1);
     assert.deepEqual(await page.evaluate(() => window.__calls.map((call) => call.op)), [
       'dialog.pickFolder',
       'fs.writeFile',
+    ]);
+    assert.deepEqual(await page.evaluate(() => window.__messages), [
+      `${HOST_FAILURE}nie udało się zapisać pliku /nowy/.vendrilo-1.tmp: brak miejsca na dysku`,
     ]);
     assert.equal((await readStore(page))[DIR_KEY], '/nowy');
   });

@@ -149,7 +149,7 @@ describe('backup in the host', () => {
         'z których najstarsze są usuwane), więc nie może być folderem kopii zapasowych; ' +
         'wybierz inny folder',
     );
-    assert.equal(await host.inPage((key) => localStorage.getItem(key), DIR_KEY), folder);
+    assert.equal((await readStore(host))[DIR_KEY], folder);
     assert.ok(!readdirSync(own).some((name) => !/^kopia_|^\.vendrilo-kept-copy$/.test(name)));
   });
 

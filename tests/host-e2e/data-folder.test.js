@@ -74,8 +74,12 @@ async function addClient(name) {
 
 /** What the page shows of the register and its client dialog. */
 const pageState = () =>
-  host.inPage(() => ({
-    stored: JSON.parse(localStorage.getItem('serwis_klienci_v1') ?? '[]').length,
+  host.inPage(async () => ({
+    stored: await (async () => {
+      const store = await import('/records/store.js');
+      await store.writesSettled();
+      return store.loadClients().length;
+    })(),
     choices: document.querySelectorAll('#clientSelect option[value]:not([value=""])').length,
     dialogOpen: document.getElementById('clientModal').classList.contains('open'),
     typed: document.getElementById('clientName').value,

@@ -1,6 +1,7 @@
 // What the host's refusals mean, in Polish. The host answers a refused call with a short
 // English text for the program's own log ("forbidden path: …"); the user is told only
 // what this table makes of it. One home for every such reason.
+import { errorText } from './records/text.js';
 
 /**
  * The system's cause inside a host reason (POSIX and Windows wordings), in Polish.
@@ -81,16 +82,14 @@ const REASONS = [
 ];
 
 /**
- * What a refusal of the host says, in Polish; anything else that went wrong as its text.
- * A reason this table does not know is never shown in English: it is logged instead.
+ * What a refusal of the host says, in Polish. The host refuses with text; anything else
+ * that went wrong (an Error of the page) is told by its message. A host reason this table
+ * does not know is never shown in English: it is logged instead.
  * @param {unknown} error a host's reason (text) or an Error
  * @returns {string}
  */
 export function hostReasonText(error) {
-  if (typeof error !== 'string') {
-    console.error(error);
-    return 'nieoczekiwany błąd programu';
-  }
+  if (typeof error !== 'string') return errorText(error);
   for (const [pattern, text] of REASONS) {
     const match = pattern.exec(error);
     if (match) return text(...match.slice(1));
