@@ -1,7 +1,12 @@
 # The Windows installer that scripts/package-windows builds: the target `installer` makes
 # vendrilo-serwis-setup-<version>.exe in the build folder from windows_installer.nsi, with
 # the program stripped and the WebView2 loader beside it.
-find_program(VENDRILO_MAKENSIS makensis REQUIRED)
+# Without NSIS (a Windows runner that only builds the program) there is no such target.
+find_program(VENDRILO_MAKENSIS makensis)
+if(NOT VENDRILO_MAKENSIS)
+  message(STATUS "makensis not found: no installer target")
+  return()
+endif()
 
 set(VENDRILO_INSTALLER_FILES ${CMAKE_BINARY_DIR}/installer-files)
 set(VENDRILO_INSTALLER ${CMAKE_BINARY_DIR}/vendrilo-serwis-setup-${PROJECT_VERSION}.exe)
