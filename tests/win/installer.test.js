@@ -76,6 +76,10 @@ before(async () => {
   // One wine server for every program the tests start, unless scripts/test-windows keeps
   // one already (then wineserver ends with 2).
   ownServer = (await wineserver('--persistent')) === 0;
+  // The prefix's first program starts wine's own services, which inherit its output and
+  // would hold a pipe of ours open for as long as they run: they start here with none.
+  const first = spawn('wine', ['cmd', '/c', 'exit'], { env, stdio: 'ignore' });
+  await new Promise((resolve) => first.once('exit', resolve));
   const { stdout } = await wine('cmd', '/c', 'echo %LOCALAPPDATA%;%APPDATA%');
   const [localAppData, appData] = stdout.trim().split(';');
   folders = {
