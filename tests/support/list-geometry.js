@@ -1,6 +1,7 @@
 // How the device list reads on screen: for a page already drawn, which cells break a
 // word inside it, which overflow their cell, how many lines each cell takes, and how
 // many whole rows show in the list's scroll area. Run in the page.
+import assert from 'node:assert/strict';
 
 /**
  * @returns {{ brokenWords: string[], overflowing: string[], maxLines: number, tallest: string,
@@ -61,4 +62,23 @@ export function listGeometry() {
       scroller.scrollWidth > scroller.clientWidth,
     toolbarCut,
   };
+}
+
+/**
+ * The rules the list keeps at every window size: nothing overflows or scrolls sideways,
+ * however many buttons the toolbar holds; from 1280 px of width up no word breaks
+ * inside, no cell takes more lines than the model cell's three, and at least five whole
+ * rows show.
+ * @param {ReturnType<typeof listGeometry>} look
+ * @param {number} width the window's
+ */
+export function assertReadable(look, width) {
+  assert.deepEqual(
+    { sideways: look.sideways, overflowing: look.overflowing, toolbarCut: look.toolbarCut },
+    { sideways: false, overflowing: [], toolbarCut: [] },
+  );
+  if (width < 1280) return;
+  assert.deepEqual([...new Set(look.brokenWords)], [], 'no word breaks inside');
+  assert.ok(look.maxLines <= 3, `${look.tallest} takes ${look.maxLines} lines`);
+  assert.ok(look.wholeRows >= 5, `${look.wholeRows} whole rows in view`);
 }
