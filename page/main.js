@@ -8,6 +8,9 @@ import { openRecordStore } from './records/open-store.js';
 import { keepUnreadTexts, repairRepeatedIds } from './records/start-checks.js';
 import { printServiceSchedule } from './documents/service-schedule.js';
 import { printLeakCheckSchedule } from './documents/leak-check-schedule.js';
+import { namePrintsWith } from './documents/print-routing.js';
+import { hostBridgePresent } from './bridge/core.js';
+import { nameNextPrint } from './bridge/printing.js';
 import { handleHeadingClick, handleListClick, renderDevices } from './device-list.js';
 import {
   bindClientPanel,
@@ -84,6 +87,8 @@ keepDateFieldsTyped(); // full years on leaving a date field; in the host, no ca
 byId('printOverdueBtn')?.addEventListener('click', () => printServiceSchedule('overdue'));
 byId('printUpcomingBtn')?.addEventListener('click', () => printServiceSchedule('upcoming'));
 byId('printLeakChecksBtn')?.addEventListener('click', printLeakCheckSchedule);
+// In the host, a print to a file suggests the document's own name, not the last one used.
+namePrintsWith((fileName) => (hostBridgePresent() ? nameNextPrint(fileName) : undefined));
 
 // ---- Start-up sequence (order matters) ----
 renderCompanyUI(); // 1. first of all

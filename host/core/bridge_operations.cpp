@@ -7,6 +7,7 @@
 
 #include "base64.hpp"
 #include "permissions.hpp"
+#include "print_settings.hpp"
 
 namespace vendrilo {
 namespace {
@@ -243,6 +244,28 @@ void checkDataFolder(const BridgeContext& context, NoArgs, BridgeReplyCallback r
   });
 }
 
+// print.nameNext: {"name"}, the document's name as the page suggests it
+struct NameNextPrintArgs {
+  std::string name;
+};
+
+Parsed<NameNextPrintArgs> parseNameNextPrint(const json& args) {
+  auto name = textMember(args, "name");
+  if (!name) return Rejection{};
+  return NameNextPrintArgs{std::move(*name)};
+}
+
+void nameNextPrint(const BridgeContext& context, NameNextPrintArgs args,
+                   BridgeReplyCallback reply) {
+  if (!context.ports.printing) {
+    return reply(
+        BridgeReply::failure("operation not supported: " + std::string(ops::kNameNextPrint)));
+  }
+  // Whatever the page sends, the print dialog is only ever given a plain file name.
+  context.ports.printing->nameNextPrint(safePrintFileName(args.name));
+  reply(BridgeReply::success());
+}
+
 constexpr BridgeOperation kOperations[] = {
     operation<parseText, showMessage>(ops::kMessage),
     operation<parseText, askConfirmation>(ops::kConfirm),
@@ -252,6 +275,7 @@ constexpr BridgeOperation kOperations[] = {
     operation<parseNoArgs, listSafetyCopies>(ops::kListSafetyCopies),
     operation<parseReadSafetyCopy, readSafetyCopy>(ops::kReadSafetyCopy),
     operation<parseNoArgs, checkDataFolder>(ops::kCheckDataFolder),
+    operation<parseNameNextPrint, nameNextPrint>(ops::kNameNextPrint),
 };
 
 }  // namespace

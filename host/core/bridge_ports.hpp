@@ -62,10 +62,21 @@ class FileOperations {
   [[nodiscard]] virtual bool isProgramFolder(std::string_view /*folder*/) const { return false; }
 };
 
-// Everything the bridge reaches.
+// The print dialogs behind the bridge, on the main thread.
+class Printing {
+ public:
+  virtual ~Printing() = default;
+
+  // The file name (already made safe, without folder or extension) that the next print
+  // dialog suggests for a print to a file.
+  virtual void nameNextPrint(std::string fileName) = 0;
+};
+
+// Everything the bridge reaches. A backend without `printing` refuses to name prints.
 struct BridgePorts {
   Dialogs& dialogs;
   FileOperations& files;
+  Printing* printing = nullptr;
 };
 
 }  // namespace vendrilo

@@ -31,6 +31,7 @@ PermissionSet PermissionSet::forApp(std::string appOrigin) {
            ops::kListSafetyCopies,
            ops::kReadSafetyCopy,
            ops::kCheckDataFolder,
+           ops::kNameNextPrint,
        }) {
     granted.emplace(op);
   }

@@ -22,7 +22,7 @@ class PermissionSet {
                 std::set<std::string, std::less<>> ops);
 
   // The set the program ships with: window `main`, the app origin only, the three
-  // dialogs, the writing file operations and the safety copies.
+  // dialogs, the writing file operations, the safety copies and the name of the next print.
   static PermissionSet forApp(std::string appOrigin);
 
   [[nodiscard]] bool allows(const CallSource& source, std::string_view op) const;

@@ -11,6 +11,7 @@
 #include "wkg_bridge.hpp"
 #include "wkg_dialogs.hpp"
 #include "wkg_glib_ptr.hpp"
+#include "wkg_print.hpp"
 
 namespace vendrilo {
 
@@ -34,7 +35,7 @@ void WkgDialogService::attach(WebView& view) {
         std::make_shared<WkgDialogs>(window, std::string(app_->config().identity.productName));
   }
   bridge_ = std::make_unique<WkgBridge>(view, permissions, files_.writePermission(),
-                                        BridgePorts{*dialogs_, files_});
+                                        BridgePorts{*dialogs_, files_, &printing()});
   // A reminder that no mail program took is not lost: it goes to the clipboard as text,
   // and a message says so.
   view.onMailNotLaunched([dialogs = dialogs_](const std::string& uri) {

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
 #include <utility>
 
 #include "wkg_glib_ptr.hpp"
@@ -15,6 +16,8 @@ struct PrintMemory {
   PrintSettingsMap preset;
   PrintSettingsMap lastUsed;
   GObjectPtr<GtkPageSetup> lastPageSetup;
+  // Named by the page for the next print alone.
+  std::string nextFileName;
 };
 
 PrintMemory& memory() {
@@ -52,9 +55,23 @@ void rememberChoices(WebKitPrintOperation* operation, gpointer) {
   }
 }
 
+// The user's documents folder as a file: URI, their home folder where none is set up.
+std::string documentsFolderUri() {
+  const gchar* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  const GStrPtr uri(g_filename_to_uri(documents ? documents : g_get_home_dir(), nullptr, nullptr));
+  return uri ? std::string(uri.get()) : std::string();
+}
+
+bool fileIsAt(const std::string& uri) {
+  const GStrPtr path(g_filename_from_uri(uri.c_str(), nullptr, nullptr));
+  return path && g_file_test(path.get(), G_FILE_TEST_EXISTS);
+}
+
 gboolean presetAndShowDialog(WebKitWebView*, WebKitPrintOperation* operation, gpointer) {
-  const PrintMemory& remembered = memory();
-  const PrintSettingsMap start = nextPrintSettings(remembered.lastUsed, remembered.preset);
+  PrintMemory& remembered = memory();
+  const PrintFileSuggestion file{std::exchange(remembered.nextFileName, {}), documentsFolderUri(),
+                                 fileIsAt};
+  const PrintSettingsMap start = nextPrintSettings(remembered.lastUsed, remembered.preset, file);
   if (!start.empty()) {
     webkit_print_operation_set_print_settings(operation, toGtkSettings(start).get());
   }
@@ -74,5 +91,16 @@ void connectPrinting(WebKitWebView* view) {
 }
 
 void setPrintPreset(PrintSettingsMap preset) { memory().preset = std::move(preset); }
+
+Printing& printing() {
+  class WkgPrinting final : public Printing {
+   public:
+    void nameNextPrint(std::string fileName) override {
+      memory().nextFileName = std::move(fileName);
+    }
+  };
+  static WkgPrinting instance;
+  return instance;
+}
 
 }  // namespace vendrilo

@@ -36,3 +36,6 @@ export const OP_READ_SAFETY_COPY = 'safetyCopies.read';
 
 // Whether the program's data folder can take the page's saves.
 export const OP_CHECK_DATA_FOLDER = 'dataFolder.check';
+
+// The name the next print dialog suggests for a print to a file.
+export const OP_NAME_NEXT_PRINT = 'print.nameNext';

@@ -1,5 +1,7 @@
 // What every printed document shares: the font stack and its faces, the producer bar
 // that ends it, and the frame of head and body around its own content.
+import { escapeHtml } from '../escape-html.js';
+import { textOf } from '../records/text.js';
 import { DOCUMENT_FONTS_CSS } from './document-fonts.js';
 
 export const FONT_STACK = 'system-ui,-apple-system,BlinkMacSystemFont,"Segoe UI",sans-serif';
@@ -30,16 +32,43 @@ const PRINT_CSS =
   'thead{display:table-header-group;}' +
   '}';
 
+// The name a print to a file suggests for the document, carried in its head.
+const FILE_NAME_META = 'print-file-name';
+
+/**
+ * A document's file name of its kind and what tells it apart ("Protokół", a client's
+ * name, a date), as plain text; parts left empty are left out. The host makes it safe.
+ * @param {...unknown} parts
+ */
+export function documentFileName(...parts) {
+  return parts
+    .map((part) => textOf(part).trim())
+    .filter(Boolean)
+    .join('_');
+}
+
+/**
+ * The file name a document suggests for a print to a file; '' when it suggests none.
+ * @param {Document | null | undefined} doc
+ */
+export function fileNameOf(doc) {
+  return doc?.querySelector(`meta[name="${FILE_NAME_META}"]`)?.getAttribute('content') ?? '';
+}
+
 /**
  * One complete document: head with its meta tags, title and style sheet, then the body's
  * content and the producer bar.
- * @param {{ meta: string, title: string, styleSheet: string, body: string }} parts
- *   `title` as ready markup (escaped where it comes from data)
+ * @param {{ meta: string, title: string, styleSheet: string, body: string, fileName?: string }} parts
+ *   `title` as ready markup (escaped where it comes from data); `fileName` as plain text,
+ *   from `documentFileName`
  * @returns {string}
  */
-export function documentHtml({ meta, title, styleSheet, body }) {
+export function documentHtml({ meta, title, styleSheet, body, fileName = '' }) {
+  const fileNameMeta = fileName
+    ? `<meta name="${FILE_NAME_META}" content="${escapeHtml(fileName)}">`
+    : '';
   return (
-    `<!DOCTYPE html><html lang="pl"><head>${meta}` +
+    `<!DOCTYPE html><html lang="pl"><head>${meta}${fileNameMeta}` +
     `<title>${title}</title><style>${DOCUMENT_FONTS_CSS}${styleSheet}${PRODUCER_FOOTER_CSS}${PRINT_CSS}</style>` +
     '</head><body>' +
     body +

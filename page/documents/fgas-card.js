@@ -14,7 +14,7 @@ import {
 import { getClientById, loadClients, loadCompany } from '../records/store.js';
 import { byText, isRecord, textOf } from '../records/text.js';
 import { handOverDocument, requestPrint } from './document-window.js';
-import { documentHtml, FONT_STACK } from './document-shell.js';
+import { documentFileName, documentHtml, FONT_STACK } from './document-shell.js';
 import { visitTypeLabel } from './visit-report-document.js';
 
 export const FGAS_CARD_TITLE = 'Karta F-gaz';
@@ -164,6 +164,7 @@ export function buildFgasCardHtml({ device, company, clients, today }) {
   return documentHtml({
     meta: '<meta charset="utf-8">',
     title: FGAS_CARD_TITLE,
+    fileName: documentFileName('Karta_F-gaz', client.name),
     styleSheet: STYLE_SHEET,
     body:
       `<h1>${FGAS_CARD_TITLE}</h1>` +

@@ -7,7 +7,7 @@ import { assessFgas, formatDecimal } from '../records/fgas.js';
 import { getClientById, loadClients, loadCompany, loadDevices } from '../records/store.js';
 import { drawEach, isRecord, textOf } from '../records/text.js';
 import { handOverDocument, requestPrint } from './document-window.js';
-import { documentHtml } from './document-shell.js';
+import { documentFileName, documentHtml } from './document-shell.js';
 import { companyBlockHtml, SCHEDULE_STYLE_SHEET } from './service-schedule.js';
 
 export const LEAK_CHECK_SCHEDULE_TITLE = 'Kontrole szczelności po terminie i za niedługo (30 dni)';
@@ -100,7 +100,8 @@ function itemRowHtml(item, index) {
  */
 export function renderLeakCheckScheduleHtml(items, source = {}) {
   const company = source.company ?? loadCompany();
-  const generated = escapeHtml(formatDate(source.today ?? clockToday()));
+  const day = formatDate(source.today ?? clockToday());
+  const generated = escapeHtml(day);
   const header = COLUMNS.map(([label, width]) =>
     width ? `<th style="width:${width};">${label}</th>` : `<th>${label}</th>`,
   ).join('');
@@ -113,6 +114,7 @@ export function renderLeakCheckScheduleHtml(items, source = {}) {
       '<meta charset="utf-8">' +
       '<meta name="viewport" content="width=device-width, initial-scale=1">',
     title: LEAK_CHECK_SCHEDULE_TITLE,
+    fileName: documentFileName('Kontrole_szczelnosci', day),
     styleSheet: SCHEDULE_STYLE_SHEET,
     body:
       `<h1>${LEAK_CHECK_SCHEDULE_TITLE}</h1>` +

@@ -1,6 +1,7 @@
 // Print routing. The web view opens no new windows, so the documents' usual
 // "open a blank window, write, print" sequence is answered by a virtual window
 // that collects the text and prints it through a hidden frame of this page.
+import { fileNameOf } from './document-shell.js';
 import { splitTablesIntoPages } from './paged-tables.js';
 
 /** Lets the frame's document be laid out before the print dialog reads it. */
@@ -57,8 +58,23 @@ function whenFontsLoaded(doc, then) {
   else fonts.ready.then(then, then);
 }
 
+/**
+ * Tells whoever shows the print dialog the file name the next print is to suggest; a
+ * promise holds the print back until it is told. None outside the host.
+ * @type {((fileName: string) => Promise<unknown> | void) | null}
+ */
+let nameNextPrint = null;
+
+/**
+ * Sets how the name a document suggests for a print to a file reaches the print dialog.
+ * @param {(fileName: string) => Promise<unknown> | void} tell
+ */
+export function namePrintsWith(tell) {
+  nameNextPrint = tell;
+}
+
 function printFrame(frame) {
-  whenFontsLoaded(frame.contentDocument, () => {
+  const print = () => {
     try {
       splitTablesIntoPages(frame);
       frame.contentWindow.focus();
@@ -67,6 +83,18 @@ function printFrame(frame) {
       console.error(error);
     }
     setTimeout(() => removeFrame(frame), FRAME_REMOVE_DELAY_MS);
+  };
+  whenFontsLoaded(frame.contentDocument, () => {
+    const fileName = fileNameOf(frame.contentDocument);
+    let told;
+    try {
+      told = fileName && nameNextPrint ? nameNextPrint(fileName) : undefined;
+    } catch (error) {
+      console.error(error);
+    }
+    // A name that could not be told costs the print only its suggested name.
+    if (told) told.catch((error) => console.error(error)).then(print);
+    else print();
   });
 }
 

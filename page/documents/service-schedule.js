@@ -6,7 +6,7 @@ import { today as clockToday } from '../records/clock.js';
 import { getClientById, loadClients, loadCompany, loadDevices } from '../records/store.js';
 import { handOverDocument, requestPrint } from './document-window.js';
 import { drawEach, isRecord, textOf } from '../records/text.js';
-import { documentHtml, FONT_STACK } from './document-shell.js';
+import { documentFileName, documentHtml, FONT_STACK } from './document-shell.js';
 
 /**
  * @typedef {object} ScheduleItem
@@ -22,6 +22,11 @@ import { documentHtml, FONT_STACK } from './document-shell.js';
 export const SCHEDULE_TITLES = {
   overdue: 'Raport serwisów po terminie',
   upcoming: 'Raport serwisów za niedługo (30 dni)',
+};
+/** What a print to a file names each, before the day it was made. */
+const SCHEDULE_FILE_NAMES = {
+  overdue: 'Raport_po_terminie',
+  upcoming: 'Raport_za_niedlugo',
 };
 
 /** Shared with the other lists printed beside it. */
@@ -136,13 +141,15 @@ function itemRowHtml(item, index) {
  * they are passed in.
  * @param {ScheduleItem[]} items
  * @param {string} title
- * @param {{company?: object, today?: Date}} [source]
+ * @param {{company?: object, today?: Date, fileName?: string}} [source] `fileName`: what a
+ *   print to a file names the document, before the day
  * @returns {string}
  */
 export function renderServiceScheduleHTML(items, title, source = {}) {
   const list = Array.isArray(items) ? items : [];
   const company = source.company ?? loadCompany();
-  const generated = escapeHtml(formatDate(source.today ?? clockToday()));
+  const day = formatDate(source.today ?? clockToday());
+  const generated = escapeHtml(day);
   const safeTitle = escapeHtml(title);
   const header = COLUMNS.map(([label, width]) =>
     width ? `<th style="width:${width};">${label}</th>` : `<th>${label}</th>`,
@@ -156,6 +163,7 @@ export function renderServiceScheduleHTML(items, title, source = {}) {
       '<meta charset="utf-8">' +
       '<meta name="viewport" content="width=device-width, initial-scale=1">',
     title: safeTitle,
+    fileName: source.fileName ? documentFileName(source.fileName, day) : '',
     styleSheet: SCHEDULE_STYLE_SHEET,
     body:
       `<h1>${safeTitle}</h1>` +
@@ -173,8 +181,10 @@ export function renderServiceScheduleHTML(items, title, source = {}) {
  * @param {string} kind 'overdue' or 'upcoming'
  */
 export function printServiceSchedule(kind) {
-  const title = kind === 'overdue' ? SCHEDULE_TITLES.overdue : SCHEDULE_TITLES.upcoming;
-  const html = renderServiceScheduleHTML(buildServiceScheduleItems(kind), title);
+  const which = kind === 'overdue' ? 'overdue' : 'upcoming';
+  const html = renderServiceScheduleHTML(buildServiceScheduleItems(kind), SCHEDULE_TITLES[which], {
+    fileName: SCHEDULE_FILE_NAMES[which],
+  });
   const win = handOverDocument(html);
   if (win) requestPrint(win);
 }

@@ -12,7 +12,7 @@ import {
 import { getClientById, loadClients, loadCompany } from '../records/store.js';
 import { showDocumentPreview } from './document-preview.js';
 import { handOverDocument, requestPrint } from './document-window.js';
-import { documentHtml, FONT_STACK } from './document-shell.js';
+import { documentFileName, documentHtml, FONT_STACK } from './document-shell.js';
 import { textOf } from '../records/text.js';
 
 /** The print request waits this long so the handed-over document settles first. */
@@ -206,6 +206,7 @@ export function buildVisitReportHtml({ device, report, company, clients, today }
   return documentHtml({
     meta: '<meta charset="UTF-8">',
     title,
+    fileName: documentFileName('Protokół', client?.name, visit.inspectionDate),
     styleSheet: STYLE_SHEET,
     body:
       companyHeaderHtml(companyData) +

@@ -298,6 +298,39 @@ test('the schedule buttons print their lists at once', async () => {
   assert.deepEqual(page.errors, []);
 });
 
+test("in the host, the print waits until the host knows the document's file name", async () => {
+  const page = await openHookedPage(STORE);
+  await page.evaluate(() => {
+    window.__named = [];
+    window.__vendriloHost = {
+      invoke(op, args) {
+        window.__named.push([op, args]);
+        // The first is answered when the test says so, the second refused.
+        if (window.__named.length === 1) return new Promise((resolve) => (window.__tell = resolve));
+        return Promise.reject('print naming failed');
+      },
+    };
+  });
+  await page.click('#printOverdueBtn');
+  await page.clock.runFor(100);
+  assert.deepEqual(await page.evaluate(() => window.__named), [
+    ['print.nameNext', { name: 'Raport_po_terminie_2024-06-15' }],
+  ]);
+  assert.deepEqual(await framePrints(page), [], 'not before the host has the name');
+  await page.evaluate(() => window.__tell(null));
+  await page.waitForFunction(() => window.__framePrints.length === 1);
+
+  await page.click('#printUpcomingBtn');
+  await page.clock.runFor(100);
+  await page.waitForFunction(() => window.__framePrints.length === 2);
+  assert.match((await framePrints(page))[1], /Raport serwisów za niedługo/);
+  assert.equal(
+    (await page.evaluate(() => window.__named))[1][1].name,
+    'Raport_za_niedlugo_2024-06-15',
+  );
+  assert.deepEqual(page.consoleErrors, ['print naming failed']);
+});
+
 test('a visit report prints 300 ms after hand-over; with printing off nothing is printed', async () => {
   const page = await openHookedPage(STORE);
   await page.evaluate(async () => {

@@ -23,7 +23,7 @@ const std::string kToken = "5eed70ce";
 const CallSource kMain{"main", "vendrilo://app/index.html"};
 
 // Answers at once; the answers vary with what is asked, so both ways are taken.
-class ImmediatePorts : public Dialogs, public FileOperations {
+class ImmediatePorts : public Dialogs, public FileOperations, public Printing {
  public:
   int calls = 0;
 
@@ -61,6 +61,12 @@ class ImmediatePorts : public Dialogs, public FileOperations {
     ++calls;
     done("unknown safety copy: " + name);
   }
+  void nameNextPrint(std::string fileName) override {
+    ++calls;
+    require(!fileName.empty() && fileName.find_first_of("/\\") == std::string::npos &&
+                fileName.front() != '.' && fileName.find("..") == std::string::npos,
+            "a print is only named with a plain file name");
+  }
 };
 
 bool carriesTheToken(std::string_view message) {
@@ -77,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ImmediatePorts services;
   WritePermission permission;
   BridgeDispatch dispatch(PermissionSet::forApp("vendrilo://app"), kToken, permission,
-                          {services, services});
+                          {services, services, &services});
 
   int replies = 0;
   dispatch.dispatch(message, kMain, [&](BridgeReply reply) {

@@ -4,11 +4,19 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { seedStore, startHost, waitFor } from '../support/host.js';
+import { makeHome, seedStore, startHost, waitFor } from '../support/host.js';
 import { CLIENTS_KEY, COMPANY_KEY, DEVICES_KEY } from '../support/store-texts.js';
 import { windowInput } from '../support/window-input.js';
 import { startXvfb } from '../support/xvfb.js';
@@ -110,11 +118,18 @@ let input;
 let host;
 let dialogTitle;
 let pdfFolder;
+let documents;
 
 before(async () => {
   xvfb = await startXvfb();
   input = windowInput(xvfb.display);
-  host = await startHost({ display: xvfb.display });
+  // The user's documents folder, named as the desktop names it.
+  const home = makeHome();
+  documents = join(home, 'Dokumenty');
+  mkdirSync(documents);
+  mkdirSync(join(home, '.config'));
+  writeFileSync(join(home, '.config/user-dirs.dirs'), 'XDG_DOCUMENTS_DIR="$HOME/Dokumenty"\n');
+  host = await startHost({ home, display: xvfb.display });
   pdfFolder = mkdtempSync(join(tmpdir(), 'vendrilo-print-'));
   await seedStore(host, STORE);
   await waitUntil(`return document.querySelector('tr[data-id="${UNIT.id}"]') !== null;`);
@@ -166,6 +181,27 @@ const clickDetails = (reportAction, reportId, unitId = UNIT.id) =>
       .querySelector('tr.details-row [data-action="${reportAction}"][data-report-id="${reportId}"]')
       .click();
     return true;`);
+
+// First of the file's prints: what a print to a file suggests before the user chose a folder.
+test('a print to a file suggests each protocol a name of its own in the documents folder', async () => {
+  ({ dialogTitle } = await host.command({ cmd: 'print-to-file' }));
+  const printed = [];
+  for (const reportId of [1001, 1002, 1001]) {
+    await clickDetails('print-report', reportId);
+    await input.press(await input.newestWindow(dialogTitle), 'Return');
+    await waitFor(() => readdirSync(documents).length > printed.length, 'the file printed');
+    const [name] = readdirSync(documents).filter((file) => !printed.includes(file));
+    printed.push(name);
+    await pdfText(join(documents, name));
+    await waitUntil('return document.querySelectorAll("iframe").length === 0;');
+  }
+  assert.deepEqual(printed, [
+    'Protokół_Anna_Kowalska-Wiśniewska_2023-06-01.pdf',
+    'Protokół_Anna_Kowalska-Wiśniewska_2024-03-10.pdf',
+    // The same protocol again keeps the first print.
+    'Protokół_Anna_Kowalska-Wiśniewska_2023-06-01_2.pdf',
+  ]);
+});
 
 test('"Drukuj" on a report prints its protocol alone, through a dialog modal to the window', async () => {
   const pdf = await printInto('montaz.pdf');

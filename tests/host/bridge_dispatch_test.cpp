@@ -106,6 +106,24 @@ TEST_F(Bridge, RejectsMalformedCalls) {
   EXPECT_TRUE(services.shown.empty());
 }
 
+TEST_F(Bridge, NamesTheNextPrintOnlyWithASafeFileName) {
+  EXPECT_EQ(call(op("print.nameNext", {{"name", "Protokół_Anna"}})),
+            failure("operation not supported: print.nameNext"));
+  BridgeDispatch printing{
+      PermissionSet::forApp("vendrilo://app"), kToken, permission, {services, services, &services}};
+  const auto name = [&](json args) {
+    return answerOf([&](BridgeReplyCallback reply) {
+      printing.dispatch(op("print.nameNext", std::move(args)).dump(), kMain, reply);
+    });
+  };
+  EXPECT_EQ(name({{"name", "Protokół_Anna Nowak_2024-03-10"}}), success());
+  EXPECT_EQ(name({{"name", "../../.bashrc"}}), success());
+  EXPECT_EQ(name({{"name", 7}}), failure("invalid arguments for print.nameNext"));
+  EXPECT_EQ(name(json::object()), failure("invalid arguments for print.nameNext"));
+  EXPECT_EQ(services.printNames,
+            (std::vector<std::string>{"Protokół_Anna_Nowak_2024-03-10", "bashrc"}));
+}
+
 TEST_F(Bridge, ShowsMessagesAndConfirmations) {
   EXPECT_EQ(call(op("dialog.message", {{"text", "Zapisano.\nDruga linia"}})), success());
   services.confirmAnswer = true;

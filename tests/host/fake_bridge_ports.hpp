@@ -11,7 +11,7 @@
 namespace vendrilo {
 
 // Records what the page asked for and answers from prepared values.
-class FakeBridgePorts : public Dialogs, public FileOperations {
+class FakeBridgePorts : public Dialogs, public FileOperations, public Printing {
  public:
   std::vector<std::string> shown;  // "kind: text"
   bool confirmAnswer = true;
@@ -40,6 +40,10 @@ class FakeBridgePorts : public Dialogs, public FileOperations {
     writes.emplace_back(path, bytes);
     done(onWrite(path, bytes));
   }
+
+  // Every name the next print was given.
+  std::vector<std::string> printNames;
+  void nameNextPrint(std::string fileName) override { printNames.push_back(std::move(fileName)); }
 
   // "kind backupName bytes" of every safety copy asked for.
   std::vector<std::string> safetyCopies;
