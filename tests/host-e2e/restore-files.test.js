@@ -27,6 +27,15 @@ const store = () => readStore(host);
 const shownSince = async (since) =>
   (await host.dialogs()).slice(since).map(({ kind, text }) => [kind, text]);
 
+/** The first dialog shown since `since`, once there is one. */
+const firstShownSince = async (since) =>
+  (
+    await waitFor(async () => {
+      const shown = await shownSince(since);
+      return shown.length > 0 && shown;
+    }, 'a dialog')
+  )[0];
+
 test('safety copies are read as chosen files are: UTF-16 behind its mark restores, windows-1250 does not', async () => {
   mkdirSync(copies, { recursive: true });
   const utf16 = 'kopia_2026-12-01_09-00-00.json';
@@ -35,17 +44,39 @@ test('safety copies are read as chosen files are: UTF-16 behind its mark restore
   writeFileSync(join(copies, ansi), windows1250(SAVED_TEXT));
 
   await host.inPage(() => document.getElementById('safetyCopiesBtn').click());
-  const cell = (name) =>
-    host.inPage(
-      (name) =>
-        document.querySelector(`#safetyCopiesBody tr[data-name="${name}"]`)?.cells[2].textContent,
-      name,
+  /** Clicks a row's button once no row's action is under way any more. */
+  const press = async (name, action) => {
+    const selector = `#safetyCopiesBody tr[data-name="${name}"] [data-action="${action}"]`;
+    await waitFor(
+      () =>
+        host.inPage((selector) => document.querySelector(selector)?.disabled === false, selector),
+      `"${action}" of ${name}`,
     );
-  const read = await waitFor(async () => {
-    const cells = [await cell(utf16), await cell(ansi)];
-    return cells.every((text) => text && text !== '…') && cells;
-  }, 'both copies read');
-  assert.deepEqual(read, ['1 klient, 0 urządzeń', 'uszkodzona – nie da się jej przywrócić']);
+    await host.inPage((selector) => document.querySelector(selector).click(), selector);
+  };
+  const contents = (name) =>
+    waitFor(
+      () =>
+        host.inPage((name) => {
+          const cell = document.querySelector(`#safetyCopiesBody tr[data-name="${name}"]`).cells[2];
+          return cell.querySelector('button') === null && cell.textContent;
+        }, name),
+      `what ${name} holds`,
+    );
+
+  // Restored straight away, the copy in windows-1250 is a bad file and changes nothing.
+  const before = (await host.dialogs()).length;
+  await press(ansi, 'restore');
+  assert.deepEqual(await firstShownSince(before), [
+    'message',
+    'Błędny plik kopii. Użyj pliku utworzonego przyciskiem „Kopia”.',
+  ]);
+  assert.deepEqual(await store(), STORE);
+
+  await press(utf16, 'check');
+  assert.equal(await contents(utf16), '1 klient, 0 urządzeń');
+  await press(ansi, 'check');
+  assert.equal(await contents(ansi), 'uszkodzona – nie da się jej przywrócić');
 
   const since = (await host.dialogs()).length;
   await host.command({ cmd: 'answerDialog', kind: 'confirm', value: true });
@@ -77,11 +108,7 @@ test('a good backup too large for the store: said so with its size, nothing aske
     input.dispatchEvent(new Event('change'));
     return true;
   }, STORE);
-  const [shown] = await waitFor(async () => {
-    const dialogs = await shownSince(since);
-    return dialogs.length > 0 && dialogs;
-  }, 'the message');
-  assert.deepEqual(shown, [
+  assert.deepEqual(await firstShownSince(since), [
     'message',
     'Ten plik jest poprawną kopią, ale jest za duży dla pamięci programu: plik ma 6,0 MB, ' +
       'jego dane zajęłyby 6,0 MB, a pamięć mieści ok. 5,0 MB.\n\nNic nie zostało zmienione.',
