@@ -6,6 +6,7 @@
 import { migrateLegacyDevicesToClients } from './records/migration.js';
 import { openRecordStore } from './records/open-store.js';
 import { keepUnreadTexts, repairRepeatedIds } from './records/start-checks.js';
+import { moveUnreadTextsOut } from './records/store.js';
 import { printServiceSchedule } from './documents/service-schedule.js';
 import { printLeakCheckSchedule } from './documents/leak-check-schedule.js';
 import { namePrintsWith } from './documents/print-routing.js';
@@ -32,6 +33,7 @@ import { installBackup } from './backup/backup.js';
 import { handleImportFile } from './backup/restore.js';
 import { bindSafetyCopies, keepDailySafetyCopy } from './backup/safety-copies.js';
 import { showStoreStatus } from './backup/store-status.js';
+import { keepUnreadTextsInFiles } from './backup/unread-text-files.js';
 import { askDataFolderEarly, watchDataFolder } from './backup/data-folder-watch.js';
 import { exportCalendar, exportSpreadsheet } from './interchange/exports.js';
 import { bindSheetImport } from './interchange/sheet-import.js';
@@ -97,8 +99,10 @@ if (storeNotice) showMessage(storeNotice);
 // cannot take them (host only), unread text kept aside before any save could replace
 // it, each record given an id of its own, then the migration.
 await watchDataFolder({ redrawList }, dataFolderAsked);
+keepUnreadTextsInFiles(); // host only: beside the safety copies, not in the store
 const unreadNotice = await keepUnreadTexts();
 if (unreadNotice) showMessage(unreadNotice);
+await moveUnreadTextsOut(); // host only: what the store kept of such text goes there too
 (await repairRepeatedIds()).forEach(wasSaved);
 (await migrateLegacyDevicesToClients()).forEach(wasSaved);
 renderClientSelect(''); // 3. no client selected yet

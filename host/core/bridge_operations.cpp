@@ -214,25 +214,69 @@ void listSafetyCopies(const BridgeContext& context, NoArgs, BridgeReplyCallback 
   });
 }
 
-// safetyCopies.read: {"name"} as the list gave it; answers the bytes (base64 in a message)
-struct ReadSafetyCopyArgs {
+// {"name"} as a list gave it: safetyCopies.read (answers the bytes, base64 in a message),
+// unreadTexts.remove
+struct NameArgs {
   std::string name;
 };
 
-Parsed<ReadSafetyCopyArgs> parseReadSafetyCopy(const json& args) {
+Parsed<NameArgs> parseName(const json& args) {
   auto name = textMember(args, "name");
   if (!name) return Rejection{};
-  return ReadSafetyCopyArgs{std::move(*name)};
+  return NameArgs{std::move(*name)};
 }
 
-void readSafetyCopy(const BridgeContext& context, ReadSafetyCopyArgs args,
-                    BridgeReplyCallback reply) {
+void readSafetyCopy(const BridgeContext& context, NameArgs args, BridgeReplyCallback reply) {
   context.ports.files.readSafetyCopy(
       std::move(args.name), [reply](OrError<std::vector<std::uint8_t>> result) {
         reply(replyOf(std::move(result), [](std::vector<std::uint8_t>& bytes) {
           return json::binary(std::move(bytes));
         }));
       });
+}
+
+// unreadTexts.keep: {"name", "bytes" (base64, or the bytes beside the call)}; answers
+// {"name", "size"} of the file that holds them
+struct KeepUnreadTextArgs {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+};
+
+Parsed<KeepUnreadTextArgs> parseKeepUnreadText(const json& args) {
+  auto name = textMember(args, "name");
+  auto bytes = bytesMember(args, "bytes");
+  if (!name || !bytes) return Rejection{};
+  return KeepUnreadTextArgs{std::move(*name), std::move(*bytes)};
+}
+
+json unreadTextJson(const UnreadTextInfo& text) {
+  return {{"name", text.name}, {"size", text.size}};
+}
+
+void keepUnreadText(const BridgeContext& context, KeepUnreadTextArgs args,
+                    BridgeReplyCallback reply) {
+  context.ports.files.keepUnreadText(std::move(args.name), std::move(args.bytes),
+                                     [reply](OrError<UnreadTextInfo> result) {
+                                       reply(replyOf(std::move(result), unreadTextJson));
+                                     });
+}
+
+// unreadTexts.list: no arguments
+void listUnreadTexts(const BridgeContext& context, NoArgs, BridgeReplyCallback reply) {
+  context.ports.files.listUnreadTexts([reply](OrError<std::vector<UnreadTextInfo>> result) {
+    reply(replyOf(std::move(result), [](const std::vector<UnreadTextInfo>& texts) {
+      json list = json::array();
+      for (const auto& text : texts) list.push_back(unreadTextJson(text));
+      return list;
+    }));
+  });
+}
+
+// unreadTexts.remove: {"name"} as the list gave it
+void removeUnreadText(const BridgeContext& context, NameArgs args, BridgeReplyCallback reply) {
+  context.ports.files.removeUnreadText(std::move(args.name), [reply](OrError<bool> result) {
+    reply(replyOf(std::move(result), [](bool) { return json(nullptr); }));
+  });
 }
 
 // dataFolder.check: no arguments; answers {"problem", "folder", "detail"}
@@ -273,9 +317,12 @@ constexpr BridgeOperation kOperations[] = {
     operation<parseWriteFile, writeFile>(ops::kWriteFile),
     operation<parseWriteSafetyCopy, writeSafetyCopy>(ops::kWriteSafetyCopy),
     operation<parseNoArgs, listSafetyCopies>(ops::kListSafetyCopies),
-    operation<parseReadSafetyCopy, readSafetyCopy>(ops::kReadSafetyCopy),
+    operation<parseName, readSafetyCopy>(ops::kReadSafetyCopy),
     operation<parseNoArgs, checkDataFolder>(ops::kCheckDataFolder),
     operation<parseNameNextPrint, nameNextPrint>(ops::kNameNextPrint),
+    operation<parseKeepUnreadText, keepUnreadText>(ops::kKeepUnreadText),
+    operation<parseNoArgs, listUnreadTexts>(ops::kListUnreadTexts),
+    operation<parseName, removeUnreadText>(ops::kRemoveUnreadText),
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "data_folder.hpp"
 #include "file_write.hpp"
 #include "safety_copies.hpp"
+#include "unread_texts.hpp"
 
 namespace vendrilo {
 
@@ -53,6 +54,20 @@ class FileOperations {
   virtual void listSafetyCopies(std::function<void(OrError<std::vector<SafetyCopyInfo>>)> done) = 0;
   virtual void readSafetyCopy(std::string name,
                               std::function<void(OrError<std::vector<std::uint8_t>>)> done) = 0;
+
+  // Texts the page could not read, kept as files beside the safety copies (see
+  // UnreadTexts in unread_texts.hpp). A host without them refuses.
+  virtual void keepUnreadText(std::string name, std::vector<std::uint8_t> bytes,
+                              std::function<void(OrError<UnreadTextInfo>)> done) {
+    (void)name, (void)bytes;
+    done(std::string("unread texts unavailable"));
+  }
+  virtual void listUnreadTexts(std::function<void(OrError<std::vector<UnreadTextInfo>>)> done) {
+    done(std::vector<UnreadTextInfo>{});
+  }
+  virtual void removeUnreadText(std::string name, std::function<void(OrError<bool>)> done) {
+    done("unknown unread text: " + name);
+  }
 
   // Whether the program's data folder can take the page's saves (see data_folder.hpp).
   virtual void checkDataFolder(std::function<void(DataFolderState)> done) { done({}); }

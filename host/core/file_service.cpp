@@ -29,6 +29,8 @@ void FileService::init(Application& app) {
   dataFolder_ = app.dataFolder();
   safetyCopies_ =
       std::make_unique<SafetyCopies>(std::filesystem::path(dataFolder_) / kSafetyCopyFolder);
+  unreadTexts_ =
+      std::make_unique<UnreadTexts>(std::filesystem::path(dataFolder_) / kSafetyCopyFolder);
 }
 
 void FileService::shutDown() { pool_.reset(); }
@@ -76,6 +78,26 @@ void FileService::readSafetyCopy(std::string name,
                                  std::function<void(OrError<std::vector<std::uint8_t>>)> done) {
   offMainThread<OrError<std::vector<std::uint8_t>>>(
       [copies = safetyCopies_.get(), name = std::move(name)] { return copies->read(name); },
+      std::move(done));
+}
+
+void FileService::keepUnreadText(std::string name, std::vector<std::uint8_t> bytes,
+                                 std::function<void(OrError<UnreadTextInfo>)> done) {
+  offMainThread<OrError<UnreadTextInfo>>(
+      [texts = unreadTexts_.get(), name = std::move(name), bytes = std::move(bytes)] {
+        return texts->keep(name, bytes);
+      },
+      std::move(done));
+}
+
+void FileService::listUnreadTexts(std::function<void(OrError<std::vector<UnreadTextInfo>>)> done) {
+  offMainThread<OrError<std::vector<UnreadTextInfo>>>(
+      [texts = unreadTexts_.get()] { return texts->list(); }, std::move(done));
+}
+
+void FileService::removeUnreadText(std::string name, std::function<void(OrError<bool>)> done) {
+  offMainThread<OrError<bool>>(
+      [texts = unreadTexts_.get(), name = std::move(name)] { return texts->remove(name); },
       std::move(done));
 }
 

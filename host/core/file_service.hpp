@@ -12,6 +12,7 @@
 #include "data_folder.hpp"
 #include "safety_copies.hpp"
 #include "service.hpp"
+#include "unread_texts.hpp"
 #include "worker_pool.hpp"
 #include "write_permission.hpp"
 
@@ -41,6 +42,10 @@ class FileService final : public Service, public FileOperations {
   void listSafetyCopies(std::function<void(OrError<std::vector<SafetyCopyInfo>>)> done) override;
   void readSafetyCopy(std::string name,
                       std::function<void(OrError<std::vector<std::uint8_t>>)> done) override;
+  void keepUnreadText(std::string name, std::vector<std::uint8_t> bytes,
+                      std::function<void(OrError<UnreadTextInfo>)> done) override;
+  void listUnreadTexts(std::function<void(OrError<std::vector<UnreadTextInfo>>)> done) override;
+  void removeUnreadText(std::string name, std::function<void(OrError<bool>)> done) override;
   void checkDataFolder(std::function<void(DataFolderState)> done) override;
   [[nodiscard]] bool isProgramFolder(std::string_view folder) const override;
 
@@ -56,6 +61,7 @@ class FileService final : public Service, public FileOperations {
   WritePermission permission_;
   Application* app_ = nullptr;
   std::unique_ptr<SafetyCopies> safetyCopies_;
+  std::unique_ptr<UnreadTexts> unreadTexts_;
   std::string dataFolder_;
   std::mutex dataFolderMutex_;
   bool probeDataFolder_ = true;  // under dataFolderMutex_

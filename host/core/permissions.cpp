@@ -19,7 +19,8 @@ PermissionSet PermissionSet::forApp(std::string appOrigin) {
            ops::kTruncateHandle,   ops::kCopyFile,       ops::kRename,
            ops::kRemove,           ops::kCreateFolder,   ops::kWriteSafetyCopy,
            ops::kListSafetyCopies, ops::kReadSafetyCopy, ops::kCheckDataFolder,
-           ops::kNameNextPrint,
+           ops::kNameNextPrint,    ops::kKeepUnreadText, ops::kListUnreadTexts,
+           ops::kRemoveUnreadText,
        }) {
     granted.emplace(op);
   }

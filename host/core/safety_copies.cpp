@@ -87,21 +87,8 @@ std::string tomorrow() {
   return text;
 }
 
-// The whole file, unless it is larger than `limit` or cannot be read.
-std::optional<std::vector<std::uint8_t>> readWhole(const fs::path& file, std::uint64_t limit) {
-  std::error_code error;
-  const auto size = fs::file_size(file, error);
-  if (error || size > limit) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 std::optional<std::size_t> recordsOf(const fs::path& file) {
-  const auto bytes = readWhole(file, SafetyCopies::kLargestCopy);
+  const auto bytes = readWholeFile(file, SafetyCopies::kLargestCopy);
   if (!bytes) return std::nullopt;
   const auto records = backupRecords(*bytes);
   if (!records) return std::nullopt;
@@ -118,8 +105,21 @@ std::string timeOf(std::string_view stamp) {
 
 std::string reasonOf(const std::error_code& error) { return error.message(); }
 
-// The folder, made when missing; only the user may look into it.
-std::optional<std::string> makeFolder(const fs::path& folder) {
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(const fs::path& file, std::uint64_t limit) {
+  std::error_code error;
+  const auto size = fs::file_size(file, error);
+  if (error || size > limit) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+std::optional<std::string> makeOwnFolder(const fs::path& folder) {
   std::error_code error;
   if (fs::create_directories(folder, error)) {
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
@@ -130,8 +130,6 @@ std::optional<std::string> makeFolder(const fs::path& folder) {
   if (!error) return std::nullopt;
   return "failed to create folder at path: " + folder.string() + " with error: " + reasonOf(error);
 }
-
-}  // namespace
 
 std::optional<SafetyCopyName> parseSafetyCopyName(std::string_view name,
                                                   std::string_view latestDay) {
@@ -217,7 +215,7 @@ OrError<SafetyCopyInfo> SafetyCopies::write(std::span<const std::uint8_t> bytes,
   const std::string name = safetyCopyFileName(stamp, kind);
 
   const std::lock_guard lock(mutex_);
-  if (auto failure = makeFolder(folder_)) return *failure;
+  if (auto failure = makeOwnFolder(folder_)) return *failure;
   std::error_code error;
   if (fs::exists(fs::symlink_status(folder_ / name, error))) {
     return "safety copy already exists: " + name;
@@ -288,7 +286,7 @@ OrError<std::vector<SafetyCopies::Listed>> SafetyCopies::listLocked() const {
     if (ignored) continue;
     SafetyCopyInfo info{name, parsed->kind, timeOf(parsed->stamp), size};
     if (size <= kLookedIntoWhileListing) {
-      const auto bytes = readWhole(entry.path(), kLookedIntoWhileListing);
+      const auto bytes = readWholeFile(entry.path(), kLookedIntoWhileListing);
       const auto records = bytes ? backupRecords(*bytes) : std::nullopt;
       info.empty = records && records->empty();
     }
@@ -296,7 +294,7 @@ OrError<std::vector<SafetyCopies::Listed>> SafetyCopies::listLocked() const {
   }
   if (error) return "failed to list safety copies: " + reasonOf(error);
 
-  if (const auto note = readWhole(folder_ / kKeptFullerNote, 256)) {
+  if (const auto note = readWholeFile(folder_ / kKeptFullerNote, 256)) {
     const std::string kept(note->begin(), note->end());
     for (auto& copy : found) copy.info.keptFuller = copy.info.name == kept;
   }

@@ -45,6 +45,14 @@ std::optional<SafetyCopyName> parseSafetyCopyName(std::string_view name,
                                                   std::string_view latestDay = {});
 std::string safetyCopyFileName(std::string_view stamp, SafetyCopyKind kind);
 
+// The whole file, unless it is larger than `limit` or cannot be read.
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& file,
+                                                       std::uint64_t limit);
+
+// Makes `folder` when missing, so that only the user may look into it; the failure's
+// text, or nothing.
+std::optional<std::string> makeOwnFolder(const std::filesystem::path& folder);
+
 // A copy as pruning sees it: when it was written, and how many records it holds
 // (nothing when it is damaged).
 struct CopyOnDisk {

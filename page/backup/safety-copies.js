@@ -14,6 +14,7 @@ import { checkBackup } from '../records/whole-store.js';
 import { takeBackup } from './backup.js';
 import { polishCount, restoreFromBytes } from './restore.js';
 import { sizeText } from './store-status.js';
+import { removeUnreadTextFileOf, showUnreadTextFiles } from './unread-text-files.js';
 import { byId } from '../dom.js';
 import { closeDialog, openDialog } from '../dialogs.js';
 /** @import { SafetyCopy } from '../bridge/safety-copies.js' */
@@ -186,6 +187,7 @@ async function openSafetyCopies() {
   const body = byId('safetyCopiesBody');
   showNote(body, '…');
   openDialog(byId('safetyCopiesModal'), byId('safetyCopiesClose'));
+  void showUnreadTextFiles(byId('unreadTextsSection'), byId('unreadTextsBody'));
   let copies;
   try {
     copies = await listSafetyCopies();
@@ -220,5 +222,13 @@ export function bindSafetyCopies() {
     if (!button || !row) return;
     const action = button.getAttribute('data-action') === 'check' ? checkCopy : restoreCopy;
     oneAtATime(body, action, row).catch((e) => console.error(e));
+  });
+  byId('unreadTextsBody').addEventListener('click', (event) => {
+    const row = /** @type {Element} */ (event.target)
+      .closest('[data-action="remove-unread"]')
+      ?.closest('tr');
+    if (row) {
+      removeUnreadTextFileOf(byId('unreadTextsSection'), row).catch((e) => console.error(e));
+    }
   });
 }

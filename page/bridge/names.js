@@ -39,3 +39,8 @@ export const OP_CHECK_DATA_FOLDER = 'dataFolder.check';
 
 // The name the next print dialog suggests for a print to a file.
 export const OP_NAME_NEXT_PRINT = 'print.nameNext';
+
+// Stored text the page could not read, kept as files beside the safety copies.
+export const OP_KEEP_UNREAD_TEXT = 'unreadTexts.keep';
+export const OP_LIST_UNREAD_TEXTS = 'unreadTexts.list';
+export const OP_REMOVE_UNREAD_TEXT = 'unreadTexts.remove';

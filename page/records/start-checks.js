@@ -23,17 +23,22 @@ const WHAT_IS_STORED = {
 };
 
 /**
- * Keeps the text of every record key that cannot be read under a key of its own, so no
- * later save can lose it.
+ * Keeps the text of every record key that cannot be read under a key of its own (or, in
+ * the host, as a file beside the safety copies), so no later save can lose it.
  * @returns {Promise<string>} what to tell the user, '' when everything could be read
  */
 export async function keepUnreadTexts() {
   const lines = [];
+  let inFiles = false;
+  let inKeys = false;
   for (const key of RECORD_KEYS) {
     if (isReadable(key)) continue;
     const kept = await keepUnreadText(key);
     if (kept.ok) {
-      lines.push(`- ${WHAT_IS_STORED[key]}: zachowano pod kluczem „${kept.copyKey}”`);
+      inFiles ||= Boolean(kept.inFile);
+      inKeys ||= !kept.inFile;
+      const where = kept.inFile ? 'w pliku' : 'pod kluczem';
+      lines.push(`- ${WHAT_IS_STORED[key]}: zachowano ${where} „${kept.copyKey}”`);
     } else {
       console.error(kept.reason);
       lines.push(
@@ -47,7 +52,15 @@ export async function keepUnreadTexts() {
     'Części zapisanych danych nie da się odczytać i nie są pokazywane:',
     ...lines,
     '',
-    'Ich tekst nie zginął: zachowane klucze trafiają do każdej kopii (przycisk „Kopia”).',
+    ...(inKeys
+      ? ['Ich tekst nie zginął: zachowane klucze trafiają do każdej kopii (przycisk „Kopia”).']
+      : []),
+    ...(inFiles
+      ? [
+          'Ich tekst nie zginął: zachowane pliki leżą obok kopii automatycznych; pokazuje je ' +
+            'okno „Kopie automatyczne”, gdzie można je też usunąć.',
+        ]
+      : []),
   ].join('\n');
 }
 

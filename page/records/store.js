@@ -254,7 +254,32 @@ async function commit(changes) {
   return SAVED;
 }
 
-/** @param {string} key one of RECORD_KEYS */
+/**
+ * Keeps unread text somewhere other than the store, where it would take room for good:
+ * given the key it would be kept under and the text, answers the name of what keeps it
+ * now, or rejects. Set by the page where there is such a place (the host keeps it as a
+ * file); without one, or when it fails, the text is kept under a key of its own.
+ * @typedef {(copyKey: string, text: string) => Promise<string>} UnreadTextKeeper
+ */
+
+/** @type {UnreadTextKeeper | null} */
+let unreadTextKeeper = null;
+
+/** @param {UnreadTextKeeper | null} keeper null: kept in the store again */
+export function keepUnreadTextsWith(keeper) {
+  unreadTextKeeper = keeper;
+}
+
+/**
+ * What keeping an unread text answers: where it went (`copyKey`, a store key, or the
+ * keeper's name when `inFile`), else the reason it could not be kept.
+ * @typedef {{ ok: boolean, copyKey?: string, inFile?: boolean, reason?: unknown }} KeptText
+ */
+
+/**
+ * @param {string} key
+ * @returns {Promise<KeptText>}
+ */
 async function keepNow(key) {
   const text = readText(key) ?? '';
   const found = existingCopy(key, text);
@@ -262,16 +287,53 @@ async function keepNow(key) {
   const base = key + KEPT_MARK + localStamp(new Date(nowMs()));
   let copyKey = base;
   for (let n = 2; readText(copyKey) !== null; n++) copyKey = `${base}_${n}`;
+  if (unreadTextKeeper) {
+    try {
+      return { ok: true, copyKey: await unreadTextKeeper(copyKey, text), inFile: true };
+    } catch (error) {
+      console.error(error); // kept in the store instead
+    }
+  }
   const kept = await commit([{ key: copyKey, text }]);
   return kept.ok ? { ok: true, copyKey } : { ok: false, reason: kept.reason };
+}
+
+/**
+ * Moves each kept copy of unread text out of the store to the keeper, and lets go of a
+ * record key's unread text once the keeper holds it, so the store keeps none of it.
+ * Nothing happens without a keeper; what the keeper or the store refuses stays.
+ * @returns {Promise<string[]>} the names the keeper gave the texts moved
+ */
+export function moveUnreadTextsOut() {
+  return serially(async () => {
+    if (!unreadTextKeeper) return [];
+    const moved = [];
+    for (const [name, text] of [...texts]) {
+      const ofKey = RECORD_KEYS.find((key) => isKeptCopyOf(name, key));
+      const unread = Object.hasOwn(SHAPES, name) && !isReadable(name);
+      if (!ofKey && !unread) continue;
+      let keptAs;
+      try {
+        keptAs = await unreadTextKeeper(
+          unread ? name + KEPT_MARK + localStamp(new Date(nowMs())) : name,
+          text,
+        );
+      } catch (error) {
+        console.error(error);
+        continue;
+      }
+      // A record key that cannot be read then holds nothing, as an unread list shows.
+      if ((await commit([{ key: name, text: null }])).ok) moved.push(keptAs);
+    }
+    return moved;
+  });
 }
 
 /**
  * Keeps the unread text of a record key under a key of its own (the key, a mark and the
  * local time), unless a copy of that same text is kept already.
  * @param {string} key one of RECORD_KEYS
- * @returns {Promise<{ ok: boolean, copyKey?: string, reason?: unknown }>} copyKey when
- *   kept, else the reason
+ * @returns {Promise<KeptText>}
  */
 export function keepUnreadText(key) {
   return serially(() => keepNow(key));

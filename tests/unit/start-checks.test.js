@@ -5,6 +5,8 @@ import {
   CLIENTS_KEY,
   COMPANY_KEY,
   STORAGE_KEY,
+  keepUnreadTextsWith,
+  moveUnreadTextsOut,
   saveClients,
   saveCompany,
   saveDevices,
@@ -129,4 +131,32 @@ test('repeated ids: later records get fresh ones, units keep their client, nothi
   const before = env.snapshot();
   assert.deepEqual(await repairRepeatedIds({ now: () => NOW }), []);
   assert.deepEqual(env.snapshot(), before, 'unique ids: nothing saved');
+});
+
+test('with a place outside the store, unread text goes there and the store keeps none', async (t) => {
+  const outside = new Map();
+  let refuse = false;
+  keepUnreadTextsWith(async (copyKey, text) => {
+    if (refuse) throw 'disk full';
+    outside.set(`${copyKey}.txt`, text);
+    return `${copyKey}.txt`;
+  });
+  t.after(() => keepUnreadTextsWith(null));
+  const old = `${STORAGE_KEY}__nieczytelne_2026-01-02_03-04-05`;
+  const env = await openMemoryStore({ [CLIENTS_KEY]: '[{"id":1,"na', [old]: 'stary' });
+  const notice = await keepUnreadTexts();
+  const [file] = outside.keys();
+  assert.ok(notice.includes(`- lista klientów: zachowano w pliku „${file}”`), notice);
+  assert.match(notice, /okno „Kopie automatyczne”/);
+  assert.deepEqual(keptKeys(env.snapshot()), [old], 'nothing new kept in the store');
+
+  await moveUnreadTextsOut();
+  assert.deepEqual(env.snapshot(), {}, 'the store keeps none of it');
+  assert.equal(outside.get(`${old}.txt`), 'stary');
+  assert.ok([...outside.values()].includes('[{"id":1,"na'));
+
+  // A place that refuses: kept in the store, as without one.
+  refuse = true;
+  await openMemoryStore({ [CLIENTS_KEY]: '42' });
+  assert.match(await keepUnreadTexts(), /zachowano pod kluczem/);
 });
