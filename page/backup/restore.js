@@ -153,6 +153,8 @@ export async function restoreFromBytes(bytes) {
     if (!(await askConfirm(restoreQuestion(contents)))) return;
     await showBusy(RESTORING_TEXT);
     if (!(await keepCopyBeforeChange(NOT_KEPT_TEXT))) return;
+    // Again, after a question about going on without the copy took it away.
+    await showBusy(RESTORING_TEXT);
     const replaced = await replaceStore(data);
     // The previous contents are back; a file that was checked whole is no bad file.
     if (!replaced.ok) {
