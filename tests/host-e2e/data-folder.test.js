@@ -5,7 +5,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, rmSync } from 'node:fs';
+import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, seedStore, startHost, waitFor } from '../support/host.js';
 import { CLIENTS_KEY } from '../support/store-texts.js';
@@ -13,6 +13,7 @@ import { CLIENTS_KEY } from '../support/store-texts.js';
 const home = makeHome();
 const data = join(home, '.local/share/plselvork.vendrilo');
 const filler = join(data, 'wypelniacz');
+const copies = join(data, 'kopie-automatyczne');
 
 /** Mounts a fresh 8 MB disk on the data folder; the reason when this machine cannot. */
 function mountSmallDisk() {
@@ -103,6 +104,11 @@ describe('the data folder on a small disk', { skip: why || false }, () => {
   after(async () => {
     host?.kill();
     await host?.exited;
+    try {
+      execFileSync('umount', ['-l', copies], { stdio: 'ignore' });
+    } catch {
+      // only the last test mounts it
+    }
     execFileSync('umount', ['-l', data]);
     rmSync(home, { recursive: true, force: true });
   });
@@ -171,5 +177,45 @@ describe('the data folder on a small disk', { skip: why || false }, () => {
       await host?.exited;
       execFileSync('mount', ['-o', 'remount,rw', data]);
     }
+  });
+
+  test('a read-only safety-copy folder: a restore is explained and goes on only when asked twice', async () => {
+    // A disk of its own for the copies, holding one copy, then made read-only.
+    mkdirSync(copies, { recursive: true });
+    execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=1m,mode=0700', 'tmpfs', copies]);
+    const copy = 'kopia_2026-12-01_09-00-00.json';
+    writeFileSync(
+      join(copies, copy),
+      JSON.stringify({ [CLIENTS_KEY]: JSON.stringify([{ id: 7, name: 'Ewa Żak' }]) }),
+    );
+    execFileSync('mount', ['-o', 'remount,ro', copies]);
+    host = await startHost({ home });
+
+    await host.inPage(() => document.getElementById('safetyCopiesBtn').click());
+    const row = `#safetyCopiesBody tr[data-name="${copy}"] [data-action="restore"]`;
+    await waitFor(
+      () => host.inPage((selector) => !!document.querySelector(selector), row),
+      'listed',
+    );
+    const since = (await host.dialogs()).length;
+    await host.command({ cmd: 'answerDialog', kind: 'confirm', value: true });
+    await host.command({ cmd: 'answerDialog', kind: 'confirm', value: true });
+    const ready = host.nextEvent('ready');
+    await host.inPage((selector) => {
+      document.querySelector(selector).click();
+      return true;
+    }, row);
+    await ready;
+    const asked = (await host.dialogs()).slice(since).filter((d) => d.kind === 'confirm');
+    assert.equal(asked.length, 2);
+    assert.match(
+      asked[1].text,
+      new RegExp(
+        '^Nie udało się zapisać kopii bezpieczeństwa obecnych danych, więc nic jeszcze nie ' +
+          'zostało przywrócone ani zmienione\\.\\n\\nSzczegóły: nie udało się .*: dysk lub ' +
+          'folder jest tylko do odczytu\\.\\n\\nCzy mimo to kontynuować bez kopii bezpieczeństwa\\?',
+      ),
+    );
+    assert.equal((await pageState()).stored, 1);
   });
 });
