@@ -1,6 +1,7 @@
 // Printing in the real host: a document printed through the page's hidden frame reaches
 // the system print dialog, modal to the main window, and prints that document alone; a
-// protocol fits one small A4 page and a long schedule repeats its headings on each page.
+// protocol and the fullest F-gas card fit one A4 page and a long schedule repeats its
+// headings on each page.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -16,6 +17,7 @@ import {
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { CARD_CLIENT, fullestCardUnit } from '../support/fgas-card-fixture.js';
 import { makeHome, seedStore, startHost, waitFor } from '../support/host.js';
 import { CLIENTS_KEY, COMPANY_KEY, DEVICES_KEY } from '../support/store-texts.js';
 import { windowInput } from '../support/window-input.js';
@@ -88,9 +90,16 @@ const SCHEDULE_UNITS = Array.from({ length: 30 }, (_, index) => {
     marks: [`Nr${mark}`, `Zamek${mark}`],
   };
 });
+const CARD_UNIT = fullestCardUnit(503);
 const STORE = {
-  [DEVICES_KEY]: JSON.stringify([UNIT, FULL_UNIT, ...SCHEDULE_UNITS.map(({ unit }) => unit)]),
+  [DEVICES_KEY]: JSON.stringify([
+    UNIT,
+    FULL_UNIT,
+    CARD_UNIT,
+    ...SCHEDULE_UNITS.map(({ unit }) => unit),
+  ]),
   [CLIENTS_KEY]: JSON.stringify([
+    CARD_CLIENT,
     ...SCHEDULE_UNITS.map(({ client }) => client),
     {
       id: 7,
@@ -331,6 +340,34 @@ for (const { reportId, title } of [
     await waitUntil('return document.querySelectorAll("iframe").length === 0;');
   });
 }
+
+test('the fullest F-gas card, with 20 interventions, prints on one A4 page', async () => {
+  const pdf = await printInto('karta-fgaz.pdf');
+  await host.eval(`
+    document.querySelector('tr[data-id="${CARD_UNIT.id}"] [data-action="details"]').click();
+    document.querySelector('tr.details-row [data-action="fgas-card"]').click();
+    return true;`);
+  await input.press(await input.newestWindow(dialogTitle), 'Return');
+  const text = await pdfText(pdf);
+  const { stdout: info } = await run('pdfinfo', [pdf]);
+  assert.match(info, /^Pages:\s+1$/m);
+  assert.match(info, /^Page size:.*\(A4\)$/m);
+  for (const part of [
+    'Karta F-gaz',
+    CARD_CLIENT.nip,
+    CARD_UNIT.outdoorSerial,
+    '50,11 t CO2e',
+    'kontrola szczelności co 6 miesięcy',
+    'FGAZ-P/123/2020',
+    ...CARD_UNIT.reports.map((report) => report.inspectionDate),
+    '2025-04-01 (po terminie)',
+    'Producent: Vorlenta | v1.0',
+  ]) {
+    assert.ok(text.includes(part), part);
+  }
+  assert.doesNotMatch(text, /Lista klimatyzacji/);
+  await waitUntil('return document.querySelectorAll("iframe").length === 0;');
+});
 
 // "Następny serwis" breaks onto two lines within its heading cell.
 const SCHEDULE_HEADINGS = [
