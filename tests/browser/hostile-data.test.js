@@ -214,12 +214,19 @@ test('the page starts on every stored value, lists what it can read and loses no
         assert.ok(kept, `${key} keeps ${text}`);
       }
 
-      // Both schedules and a details row draw on the same data.
+      // Both schedules, the leak-check list, a details row and its F-gas card draw on the
+      // same data.
       await page.click('#printOverdueBtn');
       await page.click('#printUpcomingBtn');
+      await page.click('#printLeakChecksBtn');
       await page.clock.runFor(500);
-      assert.equal(await page.evaluate(() => window.__printed.length), 2, 'both schedules print');
-      if (listed.length) await page.locator('[data-action="details"]').first().click();
+      assert.equal(await page.evaluate(() => window.__printed.length), 3, 'every list prints');
+      if (listed.length) {
+        await page.locator('[data-action="details"]').first().click();
+        await page.getByRole('button', { name: 'Karta F-gaz' }).click();
+        await page.clock.runFor(500);
+        assert.equal(await page.evaluate(() => window.__printed.length), 4, 'the card prints');
+      }
       assert.deepEqual(await injected(page), { elements: 0, ran: false });
       assert.deepEqual(page.errors, []);
       await page.close();
@@ -230,14 +237,14 @@ test('the page starts on every stored value, lists what it can read and loses no
 test('markup in every field is shown as text in every view and document', async () => {
   const fields = (keys) => Object.fromEntries(keys.map((key) => [key, PAYLOAD]));
   const REPORT = {
-    ...fields(['notes', 'gasType', 'gasAmount', 'nextServiceDate']),
+    ...fields(['notes', 'gasType', 'gasAmount', 'nextServiceDate', 'leakCheckResult']),
     id: 7001,
     inspectionDate: '2024-01-10',
-    actions: [PAYLOAD],
+    actions: [PAYLOAD, 'Sprawdzenie szczelności instalacji'],
     type: 'repair',
   };
   const unitFields = fields(
-    'model indoorSerial outdoorSerial location extraGas refrigerantType installLength heightDiff leakTest leakTestPressure vacuumTest vacuumPressure pressureCooling pressureHeating deviceNotes'.split(
+    'model indoorSerial outdoorSerial location extraGas refrigerantType installLength heightDiff leakTest leakTestPressure vacuumTest vacuumPressure pressureCooling pressureHeating deviceNotes factoryCharge hermeticSystem leakDetection'.split(
       ' ',
     ),
   );
@@ -263,6 +270,19 @@ test('markup in every field is shown as text in every view and document', async 
         ...unitFields,
         reports: [],
       },
+      // Its leak check is due (none recorded since the installation), so the leak-check
+      // list has a unit; no service interval keeps it off the two schedules.
+      {
+        id: 13,
+        clientId: 1,
+        installDate: '2024-06-20',
+        ...unitFields,
+        intervalYears: '',
+        refrigerantType: 'R410A',
+        factoryCharge: '3',
+        extraGas: '',
+        reports: [],
+      },
     ]),
     [COMPANY_KEY]: json(
       fields('name owner nip address phone email companyCert fgazCert'.split(' ')),
@@ -280,17 +300,26 @@ test('markup in every field is shown as text in every view and document', async 
   const preview = await page.getAttribute('#documentPreviewBody iframe', 'srcdoc');
   await page.click('#documentPreviewClose');
   await page.click('[data-action="print-report"]');
+  await page.getByRole('button', { name: 'Karta F-gaz' }).click();
   await page.click('#printOverdueBtn');
   await page.click('#printUpcomingBtn');
+  await page.click('#printLeakChecksBtn');
+  await page.clock.runFor(5000);
+  await page.click('tr[data-id="13"] [data-action="details"]');
+  await page.getByRole('button', { name: 'Karta F-gaz' }).click();
   await page.clock.runFor(5000);
   const printed = await page.evaluate(() => window.__printed);
-  assert.equal(printed.length, 3);
+  assert.equal(printed.length, 6);
   for (const html of [preview, ...printed]) {
     assert.ok(html.includes('&lt;img src=x'), 'the payload is in the document, as text');
     assert.ok(!/<img|<b class/.test(html), 'and never as markup');
   }
   const schedules = printed.filter((html) => html.includes('Liczba pozycji: <strong>1</strong>'));
-  assert.equal(schedules.length, 2, 'each schedule lists its unit');
+  assert.equal(schedules.length, 3, 'each schedule and the leak-check list lists its unit');
+  const cards = printed.filter((html) => html.includes('<h1>Karta F-gaz</h1>'));
+  assert.equal(cards.length, 2);
+  // The unreadable factory charge is printed as typed.
+  assert.ok(cards[0].includes('<th>Ilość fabryczna</th><td>"\'&gt;&lt;img src=x'));
   assert.deepEqual(await injected(page), { elements: 0, ran: false });
   assert.deepEqual(page.errors, []);
 });
