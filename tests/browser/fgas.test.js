@@ -7,13 +7,14 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { openBrowser, recordPrints } from '../support/browser.js';
+import { openBrowser, readStore, recordPrints } from '../support/browser.js';
 import {
   CARD_CLIENT,
   CARD_COMPANY,
   CARD_INTERVENTIONS,
   fullestCardUnit,
 } from '../support/fgas-card-fixture.js';
+import { CLIENTS_KEY, COMPANY_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 const NOW = '2026-02-10T10:00:00+01:00';
 
@@ -69,9 +70,9 @@ async function openPage(devices, { clients = [ANNA], company = COMPANY } = {}) {
     now: NOW,
     manualTimers: true,
     store: {
-      serwis_klienci_v1: JSON.stringify(clients),
-      serwis_urzadzen_lista_v1: JSON.stringify(devices),
-      serwis_dane_firmy_v1: JSON.stringify(company),
+      [CLIENTS_KEY]: JSON.stringify(clients),
+      [DEVICES_KEY]: JSON.stringify(devices),
+      [COMPANY_KEY]: JSON.stringify(company),
     },
   });
   await page.evaluate(recordPrints);
@@ -207,4 +208,41 @@ test('the fullest card, with 20 interventions, prints on one A4 page', async () 
   } finally {
     rmSync(folder, { recursive: true, force: true });
   }
+});
+
+test('a backup from before the F-gas fields restores, and its units ask for the factory charge', async () => {
+  const units = [
+    { ...BEFORE_FGAS, id: 41 },
+    { ...BEFORE_FGAS, id: 42, refrigerantType: 'R32', extraGas: '' },
+    { ...BEFORE_FGAS, id: 43, refrigerantType: '' },
+  ];
+  const backup = {
+    [CLIENTS_KEY]: JSON.stringify([ANNA]),
+    [DEVICES_KEY]: JSON.stringify(units),
+    [COMPANY_KEY]: JSON.stringify(COMPANY),
+  };
+  const page = await browser.newPage({ now: NOW });
+  await Promise.all([
+    page.waitForEvent('load'),
+    page.setInputFiles('#importFile', {
+      name: 'kopia_2024-05-01_10-00-00.json',
+      mimeType: 'application/json',
+      buffer: Buffer.from(JSON.stringify(backup, null, 2)),
+    }),
+  ]);
+  for (const { id } of units) {
+    assert.deepEqual(await detailsLine(page, id), ['F-gaz: podaj fabryczną ilość czynnika']);
+  }
+  // Restored as they were: nothing is added to the stored units until one is edited.
+  assert.deepEqual(JSON.parse((await readStore(page))[DEVICES_KEY]), units);
+  await page.click('tr.details-row [data-action="edit"]');
+  assert.deepEqual(
+    await page.evaluate(() =>
+      ['factoryCharge', 'hermeticSystem', 'leakDetection'].map(
+        (id) => /** @type {HTMLInputElement} */ (document.getElementById(id)).value,
+      ),
+    ),
+    ['', 'nie', 'nie'],
+  );
+  assert.deepEqual(page.errors, []);
 });
