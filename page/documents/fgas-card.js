@@ -2,13 +2,14 @@
 // equipment, refrigerant and its CO2 equivalent, installer, leak-check duty and every
 // intervention), on one A4 page for up to 20 interventions.
 import { escapeHtml } from '../escape-html.js';
-import { formatDate, todayDateString, withUnit } from '../records/calendar.js';
+import { todayDateString, withUnit } from '../records/calendar.js';
 import {
   assessFgas,
   formatDecimal,
   leakCheckDutyText,
   LEAK_CHECK_ACTION,
   LEAK_CHECK_RESULTS,
+  nextLeakCheckText,
   parseQuantityKg,
 } from '../records/fgas.js';
 import { getClientById, loadClients, loadCompany } from '../records/store.js';
@@ -107,12 +108,7 @@ function dutyTexts(duty) {
   if (duty.kind === 'unknown') {
     return { interval: 'nieznana: brak fabrycznej ilości lub rodzaju czynnika', next: '-' };
   }
-  const notes = { overdue: ' (po terminie)', soon: ' (za niedługo)' };
-  const due = formatDate(duty.nextDue);
-  return {
-    interval: leakCheckDutyText(duty),
-    next: due ? `${due}${notes[duty.status.code] ?? ''}` : '-',
-  };
+  return { interval: leakCheckDutyText(duty), next: nextLeakCheckText(duty) || '-' };
 }
 
 /**

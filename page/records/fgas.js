@@ -238,16 +238,23 @@ export function fgasFormLine(assessment) {
 const STATUS_NOTES = { overdue: ' (po terminie)', soon: ' (za niedługo)' };
 
 /**
+ * The next check's date with what its status adds ("2026-03-01 (za niedługo)"), or empty
+ * text when no check is required or there is no date to count from.
+ * @param {FgasAssessment} assessment
+ */
+export function nextLeakCheckText(assessment) {
+  if (assessment.intervalMonths === null || !assessment.nextDue) return '';
+  return formatDate(assessment.nextDue) + (STATUS_NOTES[assessment.status.code] ?? '');
+}
+
+/**
  * The details row's "F-gaz:" line.
  * @param {FgasAssessment} assessment
  */
 export function fgasDetailsLine(assessment) {
   if (assessment.kind === 'exempt') return `F-gaz: nie dotyczy (${assessment.refrigerant})`;
   if (assessment.kind === 'unknown') return 'F-gaz: podaj fabryczną ilość czynnika';
-  let line = `F-gaz: ${chargeText(assessment)}, ${leakCheckDutyText(assessment)}`;
-  if (assessment.intervalMonths !== null && assessment.nextDue) {
-    line += `, następna: ${formatDate(assessment.nextDue)}`;
-    line += STATUS_NOTES[assessment.status.code] ?? '';
-  }
-  return line;
+  const line = `F-gaz: ${chargeText(assessment)}, ${leakCheckDutyText(assessment)}`;
+  const next = nextLeakCheckText(assessment);
+  return next ? `${line}, następna: ${next}` : line;
 }
