@@ -2,6 +2,12 @@
 import { chromium } from 'playwright-core';
 import { startStaticServer } from './static-server.js';
 
+// Tests wait for a state or an event, never for a time; a wait's deadline only ends one that
+// can no longer succeed. Playwright's own (30 s) is reached by a page that is merely slow on a
+// loaded machine (a navigation alone took longer with ten test files sharing one core), so
+// the deadline here is far beyond any wait that can still succeed.
+const WAIT_DEADLINE_MS = 5 * 60_000;
+
 const CHROMIUM_ARGS = [
   '--no-sandbox',
   '--disable-gpu',
@@ -49,6 +55,8 @@ export async function openBrowser() {
       timezoneId: 'Europe/Warsaw',
       viewport: viewport ?? { width: 1200, height: 900 },
     });
+    context.setDefaultTimeout(WAIT_DEADLINE_MS);
+    context.setDefaultNavigationTimeout(WAIT_DEADLINE_MS);
     const page = await context.newPage();
     if (manualTimers) await page.clock.install(now === undefined ? {} : { time: new Date(now) });
     else if (now !== undefined) await page.clock.setFixedTime(new Date(now));
