@@ -170,7 +170,7 @@ function drawPlan() {
     );
   }
   byId('sheetImportRefused').innerHTML = refused.join('');
-  const confirm = /** @type {HTMLButtonElement} */ (byId('sheetImportConfirm'));
+  const confirm = byId('sheetImportConfirm');
   confirm.disabled = plan.accepted.length === 0;
 }
 
@@ -252,7 +252,7 @@ function cancel() {
  */
 async function confirmImport() {
   if (!pending) return;
-  const confirm = /** @type {HTMLButtonElement} */ (byId('sheetImportConfirm'));
+  const confirm = byId('sheetImportConfirm');
   confirm.disabled = true;
   try {
     const plan = currentPlan();
