@@ -8,6 +8,7 @@ import { hostReasonText } from '../host-reasons.js';
 import { listSafetyCopies, readSafetyCopyBytes, writeSafetyCopy } from '../bridge/safety-copies.js';
 import { showMessage } from '../messages.js';
 import { decodeBackupBytes } from '../records/backup-text.js';
+import { saveRefusal } from '../records/save-gate.js';
 import { formatDate } from '../records/calendar.js';
 import { today } from '../records/clock.js';
 import { checkBackup } from '../records/whole-store.js';
@@ -42,7 +43,9 @@ export function keepDailySafetyCopy() {
 }
 
 async function takeDailyCopy() {
-  if (!hostBridgePresent()) return;
+  // Not while the data folder, which holds the copies too, cannot take saves: the user
+  // has been told that already.
+  if (!hostBridgePresent() || saveRefusal()) return;
   try {
     const day = formatDate(today());
     const copies = await listSafetyCopies();

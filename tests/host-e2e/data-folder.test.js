@@ -154,11 +154,20 @@ describe('the data folder on a small disk', { skip: why || false }, () => {
     execFileSync('mount', ['-o', 'remount,ro', data]);
     try {
       host = await startHost({ home });
-      // Today's safety copy fails too, and says so; the folder's message is the one here.
       const told = await waitFor(async () => {
         const shown = (await host.dialogs()).filter((d) => d.kind === 'message');
         return shown.find(({ text }) => text.startsWith(READ_ONLY_TEXT))?.text;
       }, 'the read-only message');
+      // Today's safety copy, in the same folder, is not even tried: one message says it all.
+      await host.inPage(async () => {
+        await (await import('/backup/safety-copies.js')).keepDailySafetyCopy();
+        return true;
+      });
+      const shown = (await host.dialogs()).filter((d) => d.kind === 'message');
+      assert.deepEqual(
+        shown.map(({ text }) => text),
+        [told],
+      );
       const state = await pageState();
       // This engine reads nothing from a folder it cannot write: the register then
       // says why it is empty.
