@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,12 @@ class Printing {
   // dialog suggests for a print to a file.
   virtual void nameNextPrint(std::string fileName) = 0;
 };
+
+class WebView;
+
+// Makes the dialogs for the main window: the program its native ones, the test host its
+// doubles.
+using DialogsFactory = std::function<std::shared_ptr<Dialogs>(WebView& mainView)>;
 
 // Everything the bridge reaches. A backend without `printing` refuses to name prints.
 struct BridgePorts {

@@ -11,10 +11,6 @@ namespace vendrilo {
 
 class WkgBridge;
 
-// Makes the dialogs for the main window; the program uses the native ones, the test host
-// its own.
-using DialogsFactory = std::function<std::shared_ptr<Dialogs>(WebView& mainView)>;
-
 // The dialog service: message, confirmation and folder picker, and with them the page
 // bridge (its start script and message handler) in the main window, and the message
 // for a reminder that no mail program took.

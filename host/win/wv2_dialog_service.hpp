@@ -13,9 +13,6 @@ namespace vendrilo {
 
 class Wv2Bridge;
 
-// Makes the dialogs for the main window; the program uses the native ones.
-using DialogsFactory = std::function<std::shared_ptr<Dialogs>(WebView& mainView)>;
-
 // The dialog service: message, confirmation and folder picker, and with them the page
 // bridge (its start script and message handler) in the main window, and the message
 // for a reminder that no mail program took.
