@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <iostream>
+#include <string>
 
 #include "identity.hpp"
 #include "windows_api.hpp"
@@ -22,8 +23,13 @@ bool Wv2SystemMailLauncher::launch(const std::string& uri) {
   execute.lpFile = wide->c_str();
   execute.nShow = SW_SHOWNORMAL;
   if (ShellExecuteExW(&execute)) return true;
+  // Some failures leave only the shell's own code, in hInstApp.
+  const DWORD error = GetLastError();
   std::cerr << kProductName << ": no mail program for " << uri << ": "
-            << windows::errorText(GetLastError()) << '\n';
+            << (error != ERROR_SUCCESS
+                    ? windows::errorText(error)
+                    : "shell error " + std::to_string(reinterpret_cast<INT_PTR>(execute.hInstApp)))
+            << '\n';
   return false;
 }
 
