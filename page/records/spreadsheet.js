@@ -8,7 +8,7 @@ import {
   isDateText,
 } from './calendar.js';
 import { unguardCell } from './csv.js';
-import { parseQuantityKg } from './fgas.js';
+import { parseQuantityKg, REFRIGERANTS } from './fgas.js';
 import { buildNameAddressKey, getClientById } from './store.js';
 import { newDevice } from './new-device.js';
 import { isRecord, textOf, twoDigits } from './text.js';
@@ -24,7 +24,6 @@ import { isRecord, textOf, twoDigits } from './text.js';
  * @property {(cell: string) => { value: string } | { error: string }} [read]
  */
 
-const REFRIGERANTS = ['R32', 'R410A', 'R290', 'R454B'];
 const INTERVALS = ['6', '12'];
 const DEFAULT_INTERVAL = '12';
 const MAX_WARRANTY_YEARS = 8;
@@ -200,7 +199,7 @@ const DEVICE_FIELDS = [
     owner: 'device',
     header: 'Rodzaj czynnika',
     aliases: ['Czynnik'],
-    read: choiceReader('Rodzaj czynnika', ['', ...REFRIGERANTS], '', (text) =>
+    read: choiceReader('Rodzaj czynnika', ['', ...Object.keys(REFRIGERANTS)], '', (text) =>
       text.toUpperCase().replace(/[\s-]/g, ''),
     ),
   },

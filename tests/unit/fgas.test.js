@@ -1,5 +1,6 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { formatDate } from '../../page/records/calendar.js';
 import {
   assessFgas,
@@ -7,6 +8,7 @@ import {
   fgasFormLine,
   nextLeakCheck,
   parseQuantityKg,
+  REFRIGERANTS,
 } from '../../page/records/fgas.js';
 
 const TODAY = new Date(2026, 1, 10);
@@ -230,4 +232,12 @@ describe('the next leak check', () => {
     assert.equal(formatDate(nextLeakCheck(stored, undefined, TODAY).due), '2026-01-31');
     assert.equal(nextLeakCheck(stored, undefined, TODAY).status.code, 'overdue');
   });
+});
+
+test('the device form offers exactly the refrigerants whose GWP the rules know', () => {
+  const html = readFileSync(new URL('../../page/index.html', import.meta.url), 'utf8');
+  const select = /<select\s[^>]*id="refrigerantType"[^>]*>([\s\S]*?)<\/select>/.exec(html);
+  assert.ok(select, 'the form has its refrigerant list');
+  const offered = [...select[1].matchAll(/<option value="([^"]+)"/g)].map((match) => match[1]);
+  assert.deepEqual(offered.sort(), Object.keys(REFRIGERANTS).sort());
 });
