@@ -99,7 +99,7 @@ test(
       const written = await copies.writeSafetyCopy(
         bytes,
         'automatic',
-        'kopia_2000-01-01_00-00-00.json',
+        'kopia_2026-01-01_08-00-00.json',
       );
       const listed = await copies.listSafetyCopies();
       const read = await copies.readSafetyCopyBytes(written.name);
