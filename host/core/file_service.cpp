@@ -109,6 +109,8 @@ DataFolderState FileService::dataFolderNow() {
   const std::lock_guard lock(dataFolderMutex_);
   const bool probe = probeDataFolder_ || writeFailed_.exchange(false);
   auto state = vendrilo::checkDataFolder(dataFolder_, probe);
+  // A probe cut short by a crash is removed as any write's leftover is.
+  if (probe && state.fine()) removeStaleTemporaryFiles(dataFolder_);
   // Until a probe has shown the folder sound again, every check writes one.
   probeDataFolder_ = !state.fine();
   return state;
