@@ -4,78 +4,15 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { openBrowser, readStore, refuseKey } from '../support/browser.js';
+import {
+  REGISTER_CLIENTS,
+  REGISTER_DEVICES,
+  REGISTER_STORE as STORE,
+  withoutIds,
+} from '../support/register-fixture.js';
 import { DEVICES_KEY, CLIENTS_KEY, DEVICES_REFUSED } from '../support/store-texts.js';
 
 const NOW = '2024-01-15T10:30:00+01:00';
-const CLIENTS = [
-  {
-    id: 1,
-    name: 'Zakład „Żuraw”',
-    address: 'ul. Źródlana 3, Łódź',
-    phone: '+48 600 100 200',
-    email: '',
-    nip: '',
-    notes: '=2+2',
-  },
-  { id: 2, name: 'Anna Nowak', address: 'Kraków', phone: '', email: 'a@n.pl', nip: '', notes: '' },
-];
-const DEVICES = [
-  {
-    id: 10,
-    serviceHistory: [],
-    reports: [],
-    clientId: '1',
-    model: 'Ćma 3,5',
-    indoorSerial: 'W1',
-    outdoorSerial: 'Z1',
-    location: 'Biuro',
-    installDate: '2023-08-29',
-    intervalYears: '6',
-    warrantyYears: '2',
-    extraGas: '0,35',
-    refrigerantType: 'R32',
-    installLength: '',
-    heightDiff: '',
-    leakTest: 'tak',
-    leakTestPressure: '',
-    vacuumTest: 'nie',
-    vacuumPressure: '',
-    pressureCooling: '',
-    pressureHeating: '',
-    deviceNotes: 'a;b\nc "d"',
-    factoryCharge: '1,2',
-    hermeticSystem: 'nie',
-    leakDetection: 'nie',
-  },
-  {
-    id: 11,
-    serviceHistory: [],
-    reports: [],
-    clientId: '2',
-    model: 'Split',
-    indoorSerial: 'W2',
-    outdoorSerial: 'Z2',
-    location: '',
-    installDate: '2023-03-10',
-    intervalYears: '12',
-    warrantyYears: '0',
-    extraGas: '',
-    refrigerantType: '',
-    installLength: '',
-    heightDiff: '',
-    leakTest: '',
-    leakTestPressure: '',
-    vacuumTest: '',
-    vacuumPressure: '',
-    pressureCooling: '',
-    pressureHeating: '',
-    deviceNotes: '',
-    factoryCharge: '',
-    hermeticSystem: '',
-    leakDetection: '',
-  },
-];
-const STORE = { [CLIENTS_KEY]: JSON.stringify(CLIENTS), [DEVICES_KEY]: JSON.stringify(DEVICES) };
 const MESSAGE_TOO_LARGE = /^Plik jest za duży do importu/;
 
 /** Clicks a button and collects the `count` downloads it starts. */
@@ -137,14 +74,6 @@ async function importSheet(page, file) {
   return page.evaluate((n) => window.__messages[n], before);
 }
 
-/** Records as stored, less what a new record gets anew: its ids and its protocol. */
-const withoutIds = (records) =>
-  records.map((record) => {
-    const rest = { ...record };
-    for (const field of ['id', 'clientId', 'reports']) delete rest[field];
-    return rest;
-  });
-
 describe('calendar and spreadsheet in a browser', () => {
   let browser;
   before(async () => {
@@ -189,8 +118,8 @@ describe('calendar and spreadsheet in a browser', () => {
       'Import zakończony.\nDodano: 0 klientów, 2 urządzenia.\nPominięto: 0 wierszy.',
     );
     const stored = await readStore(empty);
-    assert.deepEqual(withoutIds(JSON.parse(stored[CLIENTS_KEY])), withoutIds(CLIENTS));
-    assert.deepEqual(withoutIds(JSON.parse(stored[DEVICES_KEY])), withoutIds(DEVICES));
+    assert.deepEqual(withoutIds(JSON.parse(stored[CLIENTS_KEY])), withoutIds(REGISTER_CLIENTS));
+    assert.deepEqual(withoutIds(JSON.parse(stored[DEVICES_KEY])), withoutIds(REGISTER_DEVICES));
     assert.equal(await empty.locator('#devicesTableBody tr').count(), 2, 'the list shows them');
   });
 

@@ -14,51 +14,18 @@ import {
   startHost,
   waitFor as waitForHost,
 } from '../support/host.js';
+import {
+  REGISTER_CLIENTS,
+  REGISTER_DEVICES,
+  REGISTER_STORE,
+  withoutIds,
+} from '../support/register-fixture.js';
 import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 // The picker and the writes each go through the host's dialogs and worker threads.
 const waitFor = (check, what) => waitForHost(check, what, 15_000);
 
 const PICKER_TITLE = 'Wybierz folder na zapisywane pliki';
-const CLIENTS = [
-  {
-    id: 1,
-    name: 'Łukasz Żółć; „Chłód”',
-    address: 'ul. Źródlana 3, Łódź',
-    phone: '+48 600 100 200',
-    email: '',
-    nip: '',
-    notes: '',
-  },
-];
-const DEVICES = [
-  {
-    id: 10,
-    serviceHistory: [],
-    reports: [],
-    clientId: '1',
-    model: 'Ćma 3,5',
-    indoorSerial: 'W1',
-    outdoorSerial: 'Z1',
-    location: '',
-    installDate: '2023-08-29',
-    intervalYears: '6',
-    warrantyYears: '0',
-    extraGas: '0,35',
-    refrigerantType: 'R32',
-    installLength: '',
-    heightDiff: '',
-    leakTest: '',
-    leakTestPressure: '',
-    vacuumTest: '',
-    vacuumPressure: '',
-    pressureCooling: '',
-    pressureHeating: '',
-    deviceNotes: 'a;b\nc',
-  },
-];
-const STORE = { [CLIENTS_KEY]: JSON.stringify(CLIENTS), [DEVICES_KEY]: JSON.stringify(DEVICES) };
-
 /** Clicks a button of the page as the user does. */
 function click(host, id) {
   return host.inPage((id) => {
@@ -95,7 +62,7 @@ describe('calendar and spreadsheet in the host', () => {
   let host;
   before(async () => {
     host = await startHost({ home: homes[0] });
-    await seedStore(host, STORE);
+    await seedStore(host, REGISTER_STORE);
   });
   after(async () => {
     host?.kill();
@@ -109,8 +76,9 @@ describe('calendar and spreadsheet in the host', () => {
     const text = readFileSync(join(folder, name), 'utf8');
     const [event] = new ICAL.Component(ICAL.parse(text)).getAllSubcomponents('vevent');
     const parsed = new ICAL.Event(event);
-    assert.equal(parsed.summary, `Przegląd klimatyzacji: ${CLIENTS[0].name} – Ćma 3,5`);
-    assert.equal(parsed.location, CLIENTS[0].address);
+    assert.equal(parsed.summary, `Przegląd klimatyzacji: ${REGISTER_CLIENTS[0].name} – Ćma 3,5`);
+    assert.equal(parsed.startDate.toString(), '2024-02-29');
+    assert.equal(parsed.location, REGISTER_DEVICES[0].location);
   });
 
   test('export to a spreadsheet, then the import of its units into another register', async () => {
@@ -153,21 +121,16 @@ describe('calendar and spreadsheet in the host', () => {
     const [done] = await newDialogs(host, since, 1);
     assert.equal(
       done.text,
-      'Import zakończony.\nDodano: 1 klient, 1 urządzenie.\nPominięto: 0 wierszy.',
+      'Import zakończony.\nDodano: 2 klientów, 2 urządzenia.\nPominięto: 0 wierszy.',
     );
     assert.ok(
       readdirSync(copies).some((name) => name.endsWith('_przed-przywroceniem.json')),
       'a safety copy was kept before the import',
     );
     const store = await readStore(host);
-    const stored = [CLIENTS_KEY, DEVICES_KEY].map((key) => JSON.parse(store[key]));
-    assert.deepEqual(
-      stored[0].map(({ name, address, phone }) => ({ name, address, phone })),
-      [{ name: CLIENTS[0].name, address: CLIENTS[0].address, phone: CLIENTS[0].phone }],
-    );
-    assert.deepEqual(
-      stored[1].map(({ model, deviceNotes, extraGas }) => ({ model, deviceNotes, extraGas })),
-      [{ model: 'Ćma 3,5', deviceNotes: 'a;b\nc', extraGas: '0,35' }],
-    );
+    // The clients come from the units' file, which carries no client notes.
+    const clients = REGISTER_CLIENTS.map((client) => ({ ...client, notes: '' }));
+    assert.deepEqual(withoutIds(JSON.parse(store[CLIENTS_KEY])), withoutIds(clients));
+    assert.deepEqual(withoutIds(JSON.parse(store[DEVICES_KEY])), withoutIds(REGISTER_DEVICES));
   });
 });
