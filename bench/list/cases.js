@@ -18,8 +18,9 @@ export const CASES = {
 /**
  * Runs in the page: prepares a case untimed and lets the page settle, then
  * performs its user action. Resolves to the handler's time, the time until the
- * next frame was painted, the time until every row was in place, and the wall-clock
- * time (ms since 1970) the action began, for a driver that watches the window draw.
+ * next frame was painted, the time until the frame with every row in place was painted,
+ * and the wall-clock times (ms since 1970) the action began and the last rows moved, for
+ * a driver that watches the window draw.
  */
 export async function runCase({ name, run }) {
   const filter = document.getElementById('statusFilter');
@@ -29,33 +30,43 @@ export async function runCase({ name, run }) {
     field.value = value;
     field.dispatchEvent(new Event(event));
   };
-  const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
   const framePainted = () =>
     new Promise((resolve) =>
       requestAnimationFrame(() => {
+        const began = performance.now();
         const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve(performance.now());
+        channel.port1.onmessage = () => resolve({ began, painted: performance.now() });
         channel.port2.postMessage(null);
       }),
     );
 
   // A long list is put in order over a few frames: watches the body until a couple of
-  // frames pass without a row moving, then gives the time of the last move.
+  // frames pass without a row moving. Gives the time the last moved rows were painted,
+  // and when they moved (ms since 1970), for a driver that watches the window draw.
   const watchRows = () => {
-    const seen = { changed: false, last: performance.now() };
+    let movedAt = -Infinity;
     const observer = new MutationObserver(() => {
-      seen.changed = true;
-      seen.last = performance.now();
+      movedAt = performance.now();
     });
     observer.observe(body, { childList: true });
     return async () => {
-      do {
-        seen.changed = false;
-        await nextFrame();
-        await nextFrame();
-      } while (seen.changed);
+      let seen = -Infinity;
+      let painted = performance.now();
+      for (let quiet = 0; quiet < 2;) {
+        const frame = await framePainted();
+        if (movedAt > seen) {
+          // Rows moved before this frame began are in it.
+          if (movedAt <= frame.began) {
+            seen = movedAt;
+            painted = frame.painted;
+          }
+          quiet = 0;
+        } else {
+          quiet += 1;
+        }
+      }
       observer.disconnect();
-      return seen.last;
+      return { painted, moved: performance.timeOrigin + seen };
     };
   };
 
@@ -75,10 +86,11 @@ export async function runCase({ name, run }) {
   } else if (name === 'status filter') {
     act = () => setField(filter, 'soon', 'change');
   } else if (name === 'every row new') {
-    const key = 'serwis_klienci_v1';
-    const clients = JSON.parse(localStorage.getItem(key));
+    // Through the page's own store, which the list reads.
+    const store = await import(new URL('records/store.js', document.baseURI).href);
+    const clients = store.loadClients();
     for (const client of clients) client.name = `${client.name.split(' #')[0]} #${run}`;
-    localStorage.setItem(key, JSON.stringify(clients));
+    await store.saveClients(clients);
     act = () => setField(filter, 'all', 'change');
   } else if (name === 'sort by column') {
     // Each click reverses the order the click before made.
@@ -103,9 +115,16 @@ export async function runCase({ name, run }) {
   const start = performance.now();
   act();
   const handled = performance.now();
-  const total = (await painted) - start;
-  const whole = Math.max(total, (await rowsPlaced()) - start);
-  return { script: handled - start, total, whole, at: performance.timeOrigin + start };
+  const total = (await painted).painted - start;
+  const placed = await rowsPlaced();
+  const whole = Math.max(total, placed.painted - start);
+  return {
+    script: handled - start,
+    total,
+    whole,
+    at: performance.timeOrigin + start,
+    moved: placed.moved,
+  };
 }
 
 /** Runs in the page: the rows of the list once every one is in place. */

@@ -34,11 +34,14 @@ function act({ action, run }) {
   if (action === 'keystroke') setField(search, run % 2 ? '' : 'k', 'input');
   else if (action === 'narrow') setField(search, run % 2 ? 'k' : 'ko', 'input');
   else if (action === 'new') {
-    const key = 'serwis_klienci_v1';
-    const clients = JSON.parse(localStorage.getItem(key));
-    for (const client of clients) client.name = `${client.name.split(' #')[0]} #${run}`;
-    localStorage.setItem(key, JSON.stringify(clients));
-    setField(filter, 'all', 'change');
+    // Renamed through the page's own store (its save is in the trace too), then drawn.
+    return import(new URL('records/store.js', document.baseURI).href).then(async (store) => {
+      const clients = store.loadClients();
+      for (const client of clients) client.name = `${client.name.split(' #')[0]} #${run}`;
+      await store.saveClients(clients);
+      setField(filter, 'all', 'change');
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+    });
   } else if (action === 'sort') {
     document.querySelector('thead button[data-sort="nextService"]').click();
   } else {

@@ -3,8 +3,8 @@
 // `node bench/list/run.js [runs] [sizes, e.g. 500,2000]`.
 // Targets at 2,000 units, to the painted frame: a search keystroke ≤ 50 ms; a
 // status-filter change, opening and closing a details row, sorting by a column
-// ≤ 100 ms each; cost
-// about linear up to 5,000 units.
+// ≤ 100 ms each; cost about linear up to 5,000 units. Every row in place within
+// 500 ms at 2,000 units and 1 s at 5,000.
 //
 // Each action is timed from just before its event is dispatched until the
 // frame that shows its result has been painted: a requestAnimationFrame
@@ -23,6 +23,8 @@ const SIZES = process.argv[3] ? process.argv[3].split(',').map(Number) : [500, 2
 const RUNS = Number(process.argv[2]) || 15;
 const WARMUP = 3;
 const TARGET_SIZE = 2000;
+/** Register size → the most milliseconds until every row is in place, in every case. */
+const WHOLE_TARGETS = { 2000: 500, 5000: 1000 };
 const TARGETS = {
   'search keystroke': 50,
   'status filter': 100,
@@ -95,6 +97,16 @@ try {
       const verdict = total <= limit ? 'met' : 'MISSED';
       console.log(`  ${name}: ${total.toFixed(1)} ms (≤ ${limit} ms: ${verdict})`);
     }
+  }
+  for (const [size, limit] of Object.entries(WHOLE_TARGETS)) {
+    if (!results[size]) continue;
+    const [name, { whole }] = Object.entries(results[size]).sort(
+      (a, b) => b[1].whole - a[1].whole,
+    )[0];
+    const verdict = whole <= limit ? 'met' : 'MISSED';
+    console.log(
+      `Every row in place at ${size} units, slowest case ${name}: ${whole.toFixed(1)} ms (≤ ${limit} ms: ${verdict})`,
+    );
   }
 } finally {
   await browser.close();

@@ -10,8 +10,11 @@ const dateText = (date) =>
   `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, '0')}-` +
   String(date.getDate()).padStart(2, '0');
 
-/** A register of `count` units, two units per client, three reports each. */
-export function makeStore(count) {
+/**
+ * A register of `count` units, two units per client, three reports each, or none with
+ * `reports: false` (a store of 5 MB holds 5,000 such units; the list shows no report).
+ */
+export function makeStore(count, { reports = true } = {}) {
   const clients = [];
   const devices = [];
   const year = new Date().getFullYear();
@@ -37,11 +40,25 @@ export function makeStore(count) {
     devices.push({
       id,
       serviceHistory: [service],
-      reports: [
-        { id: id + 1, inspectionDate: installDate, notes: 'Montaż', actions: [], type: 'install' },
-        { id: id + 2, inspectionDate: service, notes: 'Przegląd', actions: [], type: 'service' },
-        { id: id + 3, inspectionDate: service, notes: 'Naprawa', actions: [], type: 'repair' },
-      ],
+      reports: !reports
+        ? []
+        : [
+            {
+              id: id + 1,
+              inspectionDate: installDate,
+              notes: 'Montaż',
+              actions: [],
+              type: 'install',
+            },
+            {
+              id: id + 2,
+              inspectionDate: service,
+              notes: 'Przegląd',
+              actions: [],
+              type: 'service',
+            },
+            { id: id + 3, inspectionDate: service, notes: 'Naprawa', actions: [], type: 'repair' },
+          ],
       clientId: String(clientId),
       model: MODELS[i % MODELS.length],
       indoorSerial: `IN${i}`,

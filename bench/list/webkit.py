@@ -40,9 +40,12 @@ ENGINE_STYLE = os.path.join(ROOT, 'host', 'gtk', 'wkg_engine_style.css')
 
 
 def make_store(size):
+    # The engine's store holds 5 MB: above 2,000 units the register has no reports, which
+    # the list does not show.
+    options = '{ reports: false }' if size > 2000 else '{}'
     script = (
         "import('./bench/list/store.js')"
-        f".then((m) => process.stdout.write(JSON.stringify(m.makeStore({size}))))"
+        f".then((m) => process.stdout.write(JSON.stringify(m.makeStore({size}, {options}))))"
     )
     return subprocess.run(['node', '-e', script], cwd=ROOT, check=True,
                           capture_output=True, text=True).stdout
@@ -135,7 +138,10 @@ class Measurement:
             if drawn is None:
                 raise SystemExit(f'{name}: the window did not draw after the action')
             sample['total'] = drawn - sample['at']
-            sample['whole'] = max(sample['whole'], sample['total'])
+            # The rows last moved are in place once the window has drawn them.
+            moved = sample.get('moved')
+            placed = next((at for at in self.draws if moved and at > moved), None)
+            sample['whole'] = max(placed - sample['at'] if placed else 0, sample['total'])
             if run >= WARMUP:
                 self.results.setdefault(name, []).append(sample)
         self.draws.clear()

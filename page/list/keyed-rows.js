@@ -10,13 +10,15 @@
  */
 
 /**
- * A long list is put in order a part at a time: the first rows at once, so that the
- * frame after a click or a keystroke shows its result at the top, and the others in the
- * tasks that follow: moving a row makes the engine lay it out anew, and thousands of
- * them at once would hold the window for seconds. A short list goes in one step. The
- * first part fills the list's scroll area twice over.
+ * A long list is put in order in two steps: its first rows at once, so that the frame
+ * after a click or a keystroke shows its result at the top, and all the others in the
+ * task after that frame. Every frame after a change to the rows lays out the whole
+ * table again (about 20 µs a row in Chromium, whether a row moved or not), so placing
+ * the rest a few hundred rows a frame left the last rows seconds behind; in one step
+ * they are in place as soon as the engine has laid out the rows that moved. A short list
+ * goes in one step. The first part fills the list's scroll area twice over.
  */
-const ROWS_AT_ONCE = 200;
+const AT_ONCE = 200;
 const FIRST_ROWS = 20;
 
 /**
@@ -26,15 +28,16 @@ const FIRST_ROWS = 20;
  */
 
 /**
- * Marks every second row of the body for the stripe; only the first `count` rows when the
- * others still wait for their place (each changed mark costs a restyle of its row).
+ * Marks every second row of the body for the stripe; only the rows from `from` to `to`
+ * when just those took their place (each changed mark costs a restyle of its row).
  * @param {HTMLTableSectionElement} body
- * @param {number} [count]
+ * @param {number} [from]
+ * @param {number} [to]
  */
-export function restripe(body, count = Infinity) {
+export function restripe(body, from = 0, to = Infinity) {
   const rows = body.children;
-  const end = Math.min(count, rows.length);
-  for (let i = 0; i < end; i++) {
+  const end = Math.min(to, rows.length);
+  for (let i = from; i < end; i++) {
     const stripe = i % 2 ? 'even' : 'odd';
     if (rows[i].getAttribute('data-stripe') !== stripe) rows[i].setAttribute('data-stripe', stripe);
   }
@@ -68,8 +71,8 @@ export class KeyedRows {
   #placing = null;
 
   /**
-   * Makes the body hold exactly these rows, in this order; a long list ends up so a few
-   * tasks later.
+   * Makes the body hold exactly these rows, in this order; a long list ends up so in the
+   * task after the next frame.
    * @param {HTMLTableSectionElement} body
    * @param {RowPlan[]} plans
    * @param {number} keep about the most rows worth keeping for later drawings
@@ -92,14 +95,13 @@ export class KeyedRows {
     /** @type {Set<Node | null>} */
     const kept = new Set(rows);
     for (const child of [...body.childNodes]) if (!kept.has(child)) child.remove();
-    const inParts = rows.length > ROWS_AT_ONCE;
+    const inParts = rows.length > AT_ONCE;
     /** @type {Drawing} */
     const drawing = { body, plans, rows, placed: 0 };
     this.#place(drawing, inParts ? FIRST_ROWS : rows.length);
-    restripe(body, drawing.placed);
     if (inParts) {
       this.#placing = drawing;
-      afterNextFrame(() => this.#placeMore(drawing));
+      afterNextFrame(() => this.finish(drawing));
     }
 
     const limit = Math.max(keep, plans.length);
@@ -112,25 +114,12 @@ export class KeyedRows {
   /**
    * Finishes a placement in progress at once: whatever changes the body's rows itself
    * (a details row) needs them all in place.
+   * @param {Drawing | null} [drawing] only this one, when a later drawing may have replaced it
    */
-  finish() {
-    const drawing = this.#placing;
-    if (!drawing) return;
+  finish(drawing = this.#placing) {
+    if (!drawing || drawing !== this.#placing) return;
     this.#placing = null;
     this.#place(drawing, drawing.rows.length);
-    restripe(drawing.body);
-  }
-
-  /** @param {Drawing} drawing */
-  #placeMore(drawing) {
-    if (this.#placing !== drawing) return;
-    const to = drawing.placed + ROWS_AT_ONCE;
-    if (to >= drawing.rows.length) {
-      this.finish();
-      return;
-    }
-    this.#place(drawing, to);
-    afterNextFrame(() => this.#placeMore(drawing));
   }
 
   /**
@@ -150,6 +139,7 @@ export class KeyedRows {
       else body.insertBefore(row, cursor);
     }
     drawing.placed = to;
+    restripe(body, from, to);
   }
 
   /**
