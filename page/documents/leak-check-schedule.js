@@ -76,6 +76,9 @@ export function buildLeakCheckItems(source = {}) {
   return items.sort((a, b) => (a.dueDate < b.dueDate ? -1 : a.dueDate > b.dueDate ? 1 : 0));
 }
 
+// A date is never broken at its hyphens, however narrow its column comes out.
+const STYLE_SHEET = `${SCHEDULE_STYLE_SHEET}td.date{white-space:nowrap;}`;
+
 function itemRowHtml(item, index) {
   const location = item.deviceLocation ? `<br>${escapeHtml(item.deviceLocation)}` : '';
   const cells = [
@@ -87,10 +90,12 @@ function itemRowHtml(item, index) {
     escapeHtml(item.refrigerant),
     escapeHtml(item.kg),
     escapeHtml(item.tonnes),
+  ].map((cell) => `<td>${cell}</td>`);
+  const dates = [
     escapeHtml(item.lastCheck) || 'brak',
     escapeHtml(item.dueDate) + (item.overdue ? '<br><strong>po terminie</strong>' : ''),
-  ];
-  return `<tr>${cells.map((cell) => `<td>${cell}</td>`).join('')}</tr>`;
+  ].map((cell) => `<td class="date">${cell}</td>`);
+  return `<tr>${[...cells, ...dates].join('')}</tr>`;
 }
 
 /**
@@ -115,7 +120,7 @@ export function renderLeakCheckScheduleHtml(items, source = {}) {
       '<meta name="viewport" content="width=device-width, initial-scale=1">',
     title: LEAK_CHECK_SCHEDULE_TITLE,
     fileName: documentFileName('Kontrole_szczelnosci', day),
-    styleSheet: SCHEDULE_STYLE_SHEET,
+    styleSheet: STYLE_SHEET,
     body:
       `<h1>${LEAK_CHECK_SCHEDULE_TITLE}</h1>` +
       '<div class="meta">' +

@@ -91,7 +91,7 @@ test('"Kontrole szczelności (wydruk)" lists the units whose leak check is due',
   assert.match(html, /Liczba pozycji: <strong>1<\/strong>/);
   assert.match(
     html,
-    /<td>Anna Kowalska<\/td><td>600 100 200<\/td><td>ul\. Leśna 5<\/td><td>Split 7 kW<br>biuro<\/td><td>R410A<\/td><td>2,40<\/td><td>5,01<\/td><td>2025-03-01<\/td><td>2026-03-01<\/td>/,
+    /<td>Anna Kowalska<\/td><td>600 100 200<\/td><td>ul\. Leśna 5<\/td><td>Split 7 kW<br>biuro<\/td><td>R410A<\/td><td>2,40<\/td><td>5,01<\/td><td class="date">2025-03-01<\/td><td class="date">2026-03-01<\/td>/,
   );
   assert.doesNotMatch(html, /Mały/);
   assert.deepEqual(page.errors, []);

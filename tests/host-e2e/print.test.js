@@ -369,6 +369,36 @@ test('the fullest F-gas card, with 20 interventions, prints on one A4 page', asy
   await waitUntil('return document.querySelectorAll("iframe").length === 0;');
 });
 
+test('the details row tells the F-gas duty; "Kontrole szczelności (wydruk)" prints the unit due', async () => {
+  const lines = await host.eval(`
+    if (!document.querySelector('tr.details-row[data-id="${CARD_UNIT.id}"]')) {
+      document.querySelector('tr[data-id="${CARD_UNIT.id}"] [data-action="details"]').click();
+    }
+    const row = document.querySelector('tr.details-row[data-id="${CARD_UNIT.id}"]');
+    return row.innerText.split('\\n').filter((line) => line.startsWith('F-gaz:'));`);
+  assert.deepEqual(lines, [
+    'F-gaz: 24,00 kg R410A = 50,11 t CO2e, kontrola szczelności co 6 miesięcy, następna: 2025-04-01 (po terminie)',
+  ]);
+
+  const pdf = await printInto('kontrole-szczelnosci.pdf');
+  await host.eval(`document.getElementById('printLeakChecksBtn').click(); return true;`);
+  await input.press(await input.newestWindow(dialogTitle), 'Return');
+  const text = await pdfText(pdf);
+  for (const part of [
+    'Kontrole szczelności po terminie i za niedługo (30 dni)',
+    'Liczba pozycji: 1',
+    'R410A',
+    '50,11',
+    '2025-03-01', // the last check
+    '2025-04-01',
+    'po terminie',
+  ]) {
+    assert.ok(text.includes(part), part);
+  }
+  assert.doesNotMatch(text, /Lista klimatyzacji/);
+  await waitUntil('return document.querySelectorAll("iframe").length === 0;');
+});
+
 // "Następny serwis" breaks onto two lines within its heading cell.
 const SCHEDULE_HEADINGS = [
   'Lp.',

@@ -68,7 +68,7 @@ test('the document: a row per unit, or one line when none is due', () => {
   assert.match(html, /<td>Anna<\/td><td>700<\/td><td>Długa 5<\/td><td>M 2<\/td><td>R410A<\/td>/);
   assert.match(
     html,
-    /<td>2,40<\/td><td>5,01<\/td><td>brak<\/td><td>2025-02-09<br><strong>po terminie/,
+    /<td>2,40<\/td><td>5,01<\/td><td class="date">brak<\/td><td class="date">2025-02-09<br><strong>po terminie/,
   );
 
   const none = renderLeakCheckScheduleHtml([], { company: {}, today: TODAY });
