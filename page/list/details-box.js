@@ -1,6 +1,7 @@
 // The details box under a unit's row: the unit's dates, its buttons, its F-gas duty and its
-// reports, and what each button does. The actions themselves are carried out by the device form and
-// the visit reports; the tables below bind each button to its function.
+// reports, and what each button does. The actions themselves are carried out by the device
+// form, the visit reports and the F-gas card; the tables below bind each button to its
+// function.
 import { startEditDevice } from '../device-form.js';
 import { printFgasCard } from '../documents/fgas-card.js';
 import { escapeHtml } from '../escape-html.js';
