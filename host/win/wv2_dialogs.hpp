@@ -42,8 +42,9 @@ class Wv2Dialogs final : public Dialogs {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
-// The system's folder picker, modal to `parent`, at its default starting place: the
-// chosen folders of the file system, or none when the user cancels.
+// The system's folder picker, modal to `parent`, opening at `startFolder` when given (its
+// default place otherwise): the chosen folders of the file system, or none when the user
+// cancels.
 std::vector<std::string> wv2PickFolder(HWND parent, const std::wstring& title, bool multiple,
                                        const std::wstring& startFolder);
 
