@@ -7,8 +7,8 @@ import { assessFgas, formatDecimal } from '../records/fgas.js';
 import { getClientById, loadClients, loadCompany, loadDevices } from '../records/store.js';
 import { drawEach, isRecord, textOf } from '../records/text.js';
 import { handOverDocument, requestPrint } from './document-window.js';
-import { documentFileName, documentHtml } from './document-shell.js';
-import { companyBlockHtml, SCHEDULE_STYLE_SHEET } from './service-schedule.js';
+import { documentFileName } from './document-shell.js';
+import { dueListHtml, headingCellsHtml, SCHEDULE_STYLE_SHEET } from './service-schedule.js';
 
 export const LEAK_CHECK_SCHEDULE_TITLE = 'Kontrole szczelności po terminie i za niedługo (30 dni)';
 const NONE_DUE_TEXT =
@@ -104,31 +104,19 @@ function itemRowHtml(item, index) {
  * @param {{company?: object, today?: Date}} [source]
  */
 export function renderLeakCheckScheduleHtml(items, source = {}) {
-  const company = source.company ?? loadCompany();
   const day = formatDate(source.today ?? clockToday());
-  const generated = escapeHtml(day);
-  const header = COLUMNS.map(([label, width]) =>
-    width ? `<th style="width:${width};">${label}</th>` : `<th>${label}</th>`,
-  ).join('');
-  const list = items.length
-    ? `<table data-repeat-head><thead><tr>${header}</tr></thead>` +
+  const content = items.length
+    ? `<table data-repeat-head><thead><tr>${headingCellsHtml(COLUMNS)}</tr></thead>` +
       `<tbody>${items.map(itemRowHtml).join('')}</tbody></table>`
     : `<p>${NONE_DUE_TEXT}</p>`;
-  return documentHtml({
-    meta:
-      '<meta charset="utf-8">' +
-      '<meta name="viewport" content="width=device-width, initial-scale=1">',
+  return dueListHtml({
     title: LEAK_CHECK_SCHEDULE_TITLE,
+    day,
+    count: items.length,
+    company: source.company ?? loadCompany(),
     fileName: documentFileName('Kontrole_szczelnosci', day),
     styleSheet: STYLE_SHEET,
-    body:
-      `<h1>${LEAK_CHECK_SCHEDULE_TITLE}</h1>` +
-      '<div class="meta">' +
-      `<div>Wygenerowano: <strong>${generated}</strong></div>` +
-      `<div>Liczba pozycji: <strong>${items.length}</strong></div>` +
-      '</div>' +
-      companyBlockHtml(company) +
-      list,
+    content,
   });
 }
 

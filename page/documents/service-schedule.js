@@ -122,6 +122,54 @@ export function companyBlockHtml(company) {
   return `${html}</div>`;
 }
 
+/**
+ * The heading cells of a printed list's table: each column's label, at its width if it has one.
+ * @param {string[][]} columns each a label and a width ('' for none)
+ */
+export function headingCellsHtml(columns) {
+  return columns
+    .map(([label, width]) =>
+      width ? `<th style="width:${width};">${label}</th>` : `<th>${label}</th>`,
+    )
+    .join('');
+}
+
+/**
+ * A printed list of units that are due, as the lists printed beside one another share it:
+ * the title, the day it was made and how many items it has, the company, then its content.
+ * @param {{ title: string, day: string, count: number, company: unknown, content: string,
+ *   fileName?: string, styleSheet?: string }} parts `title` and `day` as plain text,
+ *   `content` as ready markup, `fileName` from `documentFileName`
+ * @returns {string}
+ */
+export function dueListHtml({
+  title,
+  day,
+  count,
+  company,
+  content,
+  fileName = '',
+  styleSheet = SCHEDULE_STYLE_SHEET,
+}) {
+  const safeTitle = escapeHtml(title);
+  return documentHtml({
+    meta:
+      '<meta charset="utf-8">' +
+      '<meta name="viewport" content="width=device-width, initial-scale=1">',
+    title: safeTitle,
+    fileName,
+    styleSheet,
+    body:
+      `<h1>${safeTitle}</h1>` +
+      '<div class="meta">' +
+      `<div>Wygenerowano: <strong>${escapeHtml(day)}</strong></div>` +
+      `<div>Liczba pozycji: <strong>${count}</strong></div>` +
+      '</div>' +
+      companyBlockHtml(company) +
+      content,
+  });
+}
+
 function itemRowHtml(item, index) {
   const cells = [
     String(index + 1),
@@ -147,32 +195,19 @@ function itemRowHtml(item, index) {
  */
 export function renderServiceScheduleHTML(items, title, source = {}) {
   const list = Array.isArray(items) ? items : [];
-  const company = source.company ?? loadCompany();
   const day = formatDate(source.today ?? clockToday());
-  const generated = escapeHtml(day);
-  const safeTitle = escapeHtml(title);
-  const header = COLUMNS.map(([label, width]) =>
-    width ? `<th style="width:${width};">${label}</th>` : `<th>${label}</th>`,
-  ).join('');
   const rows = list.length
     ? list.map(itemRowHtml).join('')
     : `<tr><td colspan="${COLUMNS.length}">Brak pozycji do pokazania.</td></tr>`;
-
-  return documentHtml({
-    meta:
-      '<meta charset="utf-8">' +
-      '<meta name="viewport" content="width=device-width, initial-scale=1">',
-    title: safeTitle,
+  return dueListHtml({
+    title,
+    day,
+    count: list.length,
+    company: source.company ?? loadCompany(),
     fileName: source.fileName ? documentFileName(source.fileName, day) : '',
-    styleSheet: SCHEDULE_STYLE_SHEET,
-    body:
-      `<h1>${safeTitle}</h1>` +
-      '<div class="meta">' +
-      `<div>Wygenerowano: <strong>${generated}</strong></div>` +
-      `<div>Liczba pozycji: <strong>${list.length}</strong></div>` +
-      '</div>' +
-      companyBlockHtml(company) +
-      `<table data-repeat-head><thead><tr>${header}</tr></thead><tbody>${rows}</tbody></table>`,
+    content:
+      `<table data-repeat-head><thead><tr>${headingCellsHtml(COLUMNS)}</tr></thead>` +
+      `<tbody>${rows}</tbody></table>`,
   });
 }
 
