@@ -7,8 +7,8 @@ import { typedDateText } from './records/calendar.js';
 import { nowMs } from './records/clock.js';
 import { assessFgas, fgasFormLine, parseQuantityKg } from './records/fgas.js';
 import { newDevice } from './records/new-device.js';
-import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
-import { isRecord, textOf } from './records/text.js';
+import { getClientById, loadClients, loadDevice, saveDevice } from './records/store.js';
+import { textOf } from './records/text.js';
 import { byId } from './dom.js';
 
 const MSG_REQUIRED = 'Wybierz klienta, Datę montażu i Częstotliwość przeglądu.';
@@ -147,25 +147,20 @@ function showFgasLine() {
  * @returns {Promise<boolean>}
  */
 async function saveEdit(fields) {
-  const devices = loadDevices();
-  const editing = deviceBeingEdited();
-  const index = devices.findIndex((device) => isRecord(device) && device.id === editing);
+  const stored = loadDevice(deviceBeingEdited());
   // Deleted meanwhile (with its client, say): keep what was typed rather than drop it.
-  if (index < 0) {
+  if (!stored) {
     showMessage(MSG_UNIT_GONE);
     return false;
   }
-  devices[index] = { ...devices[index], ...fields };
-  return wasSaved(await saveDevices(devices));
+  return wasSaved(await saveDevice({ ...stored, ...fields }));
 }
 
 async function addDevice(fields) {
   const device = newDevice(fields, nowMs(), nowMs() + 1);
   const report = device.reports[0];
-  const devices = loadDevices();
-  devices.push(device);
   // A refused save keeps what was typed and prints no protocol for a unit that is not stored.
-  if (!wasSaved(await saveDevices(devices))) return;
+  if (!wasSaved(await saveDevice(device, { asNew: true }))) return;
   clearForm();
   ports.redrawList();
   openReportPrint(device, report);

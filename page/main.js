@@ -5,6 +5,7 @@
 // handed in below, so no panel imports another to redraw it.
 import { migrateLegacyDevicesToClients } from './records/migration.js';
 import { openRecordStore } from './records/open-store.js';
+import { whileWriting } from './records/store.js';
 import { keepUnreadTexts, repairRepeatedIds } from './records/start-checks.js';
 import { moveUnreadTextsOut } from './records/store.js';
 import { printServiceSchedule } from './documents/service-schedule.js';
@@ -50,6 +51,8 @@ const redrawList = () => renderDevices();
 // The host checks its data folder meanwhile (host only).
 const dataFolderAsked = askDataFolderEarly();
 const storeNotice = await openRecordStore();
+// Marked while a save is under way: closing the window waits for it (the host looks).
+whileWriting((writing) => document.documentElement.toggleAttribute('data-saving', writing));
 
 // ---- Bindings ----
 // Each panel binds its handlers here, one line per element and event.

@@ -15,7 +15,7 @@ import {
   typedDateText,
   todayDateString,
 } from './records/calendar.js';
-import { getClientById, loadClients, loadDevices, saveDevices } from './records/store.js';
+import { getClientById, loadClients, loadDevice, saveDevice } from './records/store.js';
 import { byText, isRecord, textOf } from './records/text.js';
 import { openReportPrint } from './documents/visit-report-document.js';
 import { buildMailtoUri, buildReminderSubject, buildReminderText } from './reminder-email.js';
@@ -223,8 +223,7 @@ export async function generateReport() {
     closeReportDialog();
     return;
   }
-  const devices = loadDevices();
-  const device = devices.find((entry) => isRecord(entry) && entry.id === context.deviceId);
+  const device = loadDevice(context.deviceId);
   if (!device) {
     showMessage(MSG_NO_DEVICE);
     closeReportDialog();
@@ -277,7 +276,7 @@ export async function generateReport() {
     device.reports.push(report);
   }
   // A refused save keeps the dialog open with what was typed and prints nothing.
-  if (!wasSaved(await saveDevices(devices))) return;
+  if (!wasSaved(await saveDevice(device))) return;
 
   closeReportDialog();
   ports.redrawList();
@@ -321,8 +320,7 @@ function rebuildServiceHistory(device) {
 export async function deleteReport(device, reportId) {
   if (!(await askConfirm(DELETE_QUESTION))) return;
   // Loaded again after the answer, so nothing saved meanwhile is overwritten.
-  const devices = loadDevices();
-  const current = devices.find((entry) => isRecord(entry) && entry.id === device.id);
+  const current = loadDevice(device.id);
   const report = findReport(current, reportId);
   if (!report) {
     showMessage(MSG_NO_REPORT);
@@ -330,7 +328,7 @@ export async function deleteReport(device, reportId) {
   }
   current.reports.splice(current.reports.indexOf(report), 1);
   rebuildServiceHistory(current);
-  if (!wasSaved(await saveDevices(devices))) return;
+  if (!wasSaved(await saveDevice(current))) return;
   ports.redrawList();
 }
 

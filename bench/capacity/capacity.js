@@ -1,62 +1,101 @@
-// Capacity benchmark in the real host: how many realistic units the store takes before
-// its first refusal, and how long a full backup and a full restore of that store take.
-// Not a test; run with `bench/capacity/run [runs]`. Target: both ≤ 0.5 s.
+// Register benchmark in the real host: a register of 1,000, 5,000 and 10,000 realistic
+// units (one client each, installation and ten yearly inspections: 11 reports a unit),
+// stored through the page's own store, and how long the user waits with it.
+// Not a test; run with `bench/capacity/run [runs] [sizes, e.g. 1000,5000]`.
 //
-// The store is filled through the page's own store (clients and units saved together),
-// searching for the largest register it still takes. The backup is "Kopia" with the
-// folder chosen (the picker double answers at once; a full store cannot remember the
-// folder, so each backup asks again), timed in the page until the file is written. The
-// restore is the restore path on that backup's text, confirmation answered at once, from
-// the call until the page has loaded again; the page's own start-up after the reload is
-// given beside it. Each restore starts from a page that shows the whole register, with
-// every row of its list in place, as the user has it.
+// Targets at 5,000 units: the register is stored and nothing refused; saving one new
+// report, and saving an edited unit, each durable within 150 ms; start-up until the list
+// is drawn at most 1 s longer than with an empty store; backup and restore at most 2 s
+// each; a search keystroke at most 50 ms; a status filter, a sort and opening a details
+// row at most 150 ms each, to the painted frame.
+//
+// A save is timed in the page from loading the units (as the report dialog and the device
+// form do) until the store answers that the write is durable. The start-up is timed from
+// asking for a reload until the page has marked itself started, its list drawn; the same
+// for an empty store is given first. The backup is "Kopia" with the folder chosen (the
+// picker double answers at once), timed in the page until the file is written. The
+// restore is the restore path on that backup's bytes, confirmation answered at once, from
+// the call until the reloaded page has started. The list's actions are those of
+// bench/list (`cases.js`), run in the host's own web view, to the painted frame.
 import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeHome, reloadPage, startHost } from '../../tests/support/host.js';
+import { makeHome, reloadPage, replaceStore, startHost } from '../../tests/support/host.js';
+import { runCase } from '../list/cases.js';
 import { makeRecords } from './records.js';
 
 const RUNS = Number(process.argv[2]) || 5;
-const TARGET_MS = 500;
-const INSPECTIONS = [5, 10];
+const SIZES = process.argv[3] ? process.argv[3].split(',').map(Number) : [1000, 5000, 10000];
+const INSPECTIONS = 10;
+const TARGET_SIZE = 5000;
 const COMPANY = { name: 'Chłodnictwo „Żuraw” Sp. z o.o.', address: 'ul. Długa 5, Gdańsk' };
+const TARGETS = {
+  'new report saved': 150,
+  'edited unit saved': 150,
+  backup: 2000,
+  restore: 2000,
+  'search keystroke': 50,
+  'status filter': 150,
+  'sort by column': 150,
+  'open details row': 150,
+};
+const LIST_CASES = ['search keystroke', 'status filter', 'open details row', 'sort by column'];
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   const mid = sorted.length >> 1;
   return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
 };
-const verdict = (ms) => (ms <= TARGET_MS ? 'met' : 'MISSED');
 
-/** Fills the store with the most units it takes; what the page then holds. */
-function fill(host, inspections) {
+/** Stores the register through the page's store, clients and units in one save. */
+function storeRegister(host, units) {
   return host.eval(`
     const makeRecords = ${makeRecords};
     const store = await import('/records/store.js');
-    const { entriesBytes } = await import('/records/storage-quota.js');
-    const { replaceStore } = await import('/records/whole-store.js');
-    const takes = async (units) => {
-      await replaceStore({});
-      await store.saveCompany(${JSON.stringify(COMPANY)});
-      return (await store.saveClientsWithDevices(makeRecords(units, ${inspections}))).ok;
-    };
-    let low = 0;
-    let high = 256;
-    while (await takes(high)) [low, high] = [high, high * 2];
-    while (high - low > 1) {
-      const mid = (low + high) >> 1;
-      if (await takes(mid)) low = mid;
-      else high = mid;
-    }
-    await takes(low);
-    const one = makeRecords(1, ${inspections});
-    return {
-      units: low,
-      reports: one.devices[0].reports.length,
-      unitChars: JSON.stringify(one.devices[0]).length,
-      clientChars: JSON.stringify(one.clients[0]).length,
-      bytes: entriesBytes(store.storedTexts()),
-    };
+    await store.saveCompany(${JSON.stringify(COMPANY)});
+    const records = makeRecords(${units}, ${INSPECTIONS});
+    const start = performance.now();
+    const saved = await store.saveClientsWithDevices(records);
+    const ms = performance.now() - start;
+    let chars = 0;
+    for (const [, text] of store.storedTexts()) chars += text.length;
+    return { ok: saved.ok, message: saved.message ?? '', ms, chars };
+  `);
+}
+
+/** Asks for a reload and times it until the page has started again, its list drawn. */
+async function startupOnce(host) {
+  const start = performance.now();
+  await reloadPage(host);
+  return performance.now() - start;
+}
+
+/** One save as the report dialog makes it: a new report on a unit in the middle. */
+function saveReportOnce(host, run) {
+  return host.eval(`
+    const { loadDevices, saveDevices } = await import('/records/store.js');
+    const start = performance.now();
+    const devices = loadDevices();
+    const unit = devices[devices.length >> 1];
+    unit.reports.push({ id: 'bench-${run}', type: 'repair', inspectionDate: '2027-01-0${1 + (run % 9)}',
+      notes: 'Uzupełnienie czynnika, wymiana filtra.', actions: [], nextServiceDate: '2028-01-01' });
+    const saved = await saveDevices(devices);
+    if (!saved.ok) throw new Error(saved.message);
+    return performance.now() - start;
+  `);
+}
+
+/** One save as the device form makes it: a unit in the middle, edited. */
+function saveEditOnce(host, run) {
+  return host.eval(`
+    const { loadDevices, saveDevices } = await import('/records/store.js');
+    const start = performance.now();
+    const devices = loadDevices();
+    const middle = devices.length >> 1;
+    devices[middle] = { ...devices[middle], model: 'Gree Amber ${run}', location: 'Salon, ściana ${run}' };
+    const saved = await saveDevices(devices);
+    if (!saved.ok) throw new Error(saved.message);
+    return performance.now() - start;
   `);
 }
 
@@ -70,49 +109,38 @@ async function backupOnce(host, folder) {
   `);
 }
 
-/**
- * Waits until the page shows every unit of the store and has drawn a frame since, as a
- * user finds it before a restore: a long list is put in place over several frames after
- * the page has loaded.
- */
-function settled(host, units) {
-  return host.eval(`
-    const body = document.getElementById('devicesTableBody');
-    await new Promise((resolve) => {
-      const check = () =>
-        body.rows.length >= ${units} ? requestAnimationFrame(() => resolve()) : setTimeout(check, 20);
-      check();
-    });
-    return true;
-  `);
-}
-
-/** One full restore of the store as it is, from a settled page until it has loaded again. */
-async function restoreOnce(host, units) {
-  await settled(host, units);
+/** One full restore of the store as it is, until the reloaded page has started. */
+async function restoreOnce(host) {
   await host.eval(`
     const { takeBackup } = await import('/backup/backup.js');
-    window.__benchText = new TextDecoder().decode(takeBackup().bytes);
+    window.__benchBytes = takeBackup().bytes;
     return true;
   `);
   await host.command({ cmd: 'answerDialog', kind: 'confirm', value: true });
   const ready = host.nextEvent('ready');
   const start = performance.now();
   await host.eval(`
-    const { restoreFromText } = await import('/backup/restore.js');
-    restoreFromText(window.__benchText);
+    const { restoreFromBytes } = await import('/backup/restore.js');
+    restoreFromBytes(window.__benchBytes);
     return true;
   `);
   await ready;
-  const total = performance.now() - start;
-  const startup = await host.eval(`
-    const [navigation] = performance.getEntriesByType('navigation');
-    return navigation.loadEventEnd || performance.now();
-  `);
-  return { total, startup };
+  return performance.now() - start;
+}
+
+/** The list's action, to the painted frame, from the whole list with no search. */
+async function listCaseOnce(host, name) {
+  const result = await host.inPage(runCase, { name, run: 0 });
+  return result.total;
 }
 
 const fmt = (ms) => `${Math.round(ms)} ms`;
+const verdict = (name, ms, size) =>
+  size === TARGET_SIZE && TARGETS[name] !== undefined
+    ? ms <= TARGETS[name]
+      ? ' met'
+      : ' MISSED'
+    : '';
 const load = () =>
   loadavg()
     .map((value) => value.toFixed(2))
@@ -123,21 +151,35 @@ const home = makeHome();
 const folder = mkdtempSync(join(tmpdir(), 'vendrilo-kopie-'));
 const host = await startHost({ home });
 const rows = [];
+let emptyStartup = 0;
 try {
-  for (const inspections of INSPECTIONS) {
-    const filled = await fill(host, inspections);
-    const backups = [];
-    for (let run = 0; run < RUNS; run++) backups.push(await backupOnce(host, folder));
+  const empty = [];
+  for (let run = 0; run < RUNS; run++) empty.push(await startupOnce(host));
+  emptyStartup = median(empty);
+  for (const size of SIZES) {
+    await replaceStore(host, {});
+    const stored = await storeRegister(host, size);
+    if (!stored.ok) throw new Error(`${size} units refused: ${stored.message}`);
+    const times = {};
+    const repeat = async (name, once) => {
+      const values = [];
+      for (let run = 0; run < RUNS; run++) values.push(await once(run));
+      times[name] = median(values);
+    };
+    await repeat('start-up', () => startupOnce(host));
+    await repeat('new report saved', (run) => saveReportOnce(host, run));
+    await repeat('edited unit saved', (run) => saveEditOnce(host, run));
+    await repeat('backup', () => backupOnce(host, folder));
     for (const name of readdirSync(folder)) rmSync(join(folder, name));
-    const restores = [];
-    await reloadPage(host); // the page as a user has it: the whole register in the list
-    for (let run = 0; run < RUNS; run++) restores.push(await restoreOnce(host, filled.units));
-    rows.push({
-      ...filled,
-      backup: median(backups),
-      restore: median(restores.map((r) => r.total)),
-      startup: median(restores.map((r) => r.startup)),
-    });
+    await repeat('restore', () => restoreOnce(host));
+    for (const name of LIST_CASES) {
+      // Each run starts from the list as the page starts: no search, stored order.
+      await repeat(name, async () => {
+        await reloadPage(host);
+        return listCaseOnce(host, name);
+      });
+    }
+    rows.push({ size, stored, times });
   }
 } finally {
   host.kill();
@@ -147,18 +189,15 @@ try {
 }
 
 console.log(`load average before: ${loadBefore}, after: ${load()}; ${RUNS} runs, medians`);
-console.log(
-  'reports/unit | unit, client chars | units at first refusal | store bytes | backup | restore (of it, start-up after the reload)',
-);
-for (const row of rows) {
-  console.log(
-    [
-      String(row.reports).padStart(12),
-      `${row.unitChars}, ${row.clientChars}`.padStart(18),
-      String(row.units).padStart(22),
-      String(row.bytes).padStart(11),
-      `${fmt(row.backup)} ${verdict(row.backup)}`,
-      `${fmt(row.restore)} ${verdict(row.restore)} (${fmt(row.startup)})`,
-    ].join(' | '),
-  );
+console.log(`start-up with an empty store: ${fmt(emptyStartup)}`);
+const names = ['start-up', ...Object.keys(TARGETS)];
+console.log(['units', 'store (chars)', 'stored in', ...names].join(' | '));
+for (const { size, stored, times } of rows) {
+  const cells = names.map((name) => {
+    if (name !== 'start-up') return fmt(times[name]) + verdict(name, times[name], size);
+    const longer = times[name] - emptyStartup;
+    const met = size === TARGET_SIZE ? (longer <= 1000 ? ' met' : ' MISSED') : '';
+    return `${fmt(times[name])} (+${fmt(longer)})${met}`;
+  });
+  console.log([size, stored.chars, fmt(stored.ms), ...cells].join(' | '));
 }

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -41,10 +42,19 @@ bool isZoomKey(guint key) {
   }
 }
 
-// Runs once the page has finished the task it is running, so its last storage writes are
-// on their way to the network process; the answer comes back through the same storage
-// queue there, after those writes.
-constexpr const char* kFlushStorage = "try { await indexedDB.databases(); } catch {}";
+// Runs once the page has finished the task it is running, then waits for the saves still
+// under way (the page marks its root while it saves, and a save ends once its write is
+// durable), then makes a round trip to the network process, which answers through the
+// same storage queue, after every write before it.
+constexpr const char* kFlushStorage =
+    "const root = document.documentElement;"
+    "if (root && root.hasAttribute('data-saving'))"
+    "  await new Promise((resolve) => new MutationObserver((_, observer) => {"
+    "    if (root.hasAttribute('data-saving')) return;"
+    "    observer.disconnect();"
+    "    resolve();"
+    "  }).observe(root, { attributes: true }));"
+    "try { await indexedDB.databases(); } catch {}";
 
 // The allow list of what is added to the page: its own addresses only.
 std::string pagesOf(const AppConfig& app) { return app.origin + "/*"; }
@@ -62,6 +72,21 @@ gboolean swallowZoomScroll(GtkWidget*, GdkEventScroll* event, gpointer) {
 // The page never opens windows of its own.
 GtkWidget* refuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
+// The fill level under the backup buttons asks the engine how much room the records have
+// (navigator.storage.estimate()); WebKitGTK ships that interface switched off.
+void enableStorageEstimate(WebKitSettings* settings) {
+  const GRefPtr<WebKitFeatureList, webkit_feature_list_ref, webkit_feature_list_unref> features =
+      GRefPtr<WebKitFeatureList, webkit_feature_list_ref, webkit_feature_list_unref>::adopt(
+          webkit_settings_get_all_features());
+  for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features.get(), i);
+    const std::string_view name = webkit_feature_get_identifier(feature);
+    if (name == "StorageAPI" || name == "StorageAPIEstimate") {
+      webkit_settings_set_feature_enabled(settings, feature, TRUE);
+    }
+  }
+}
+
 }  // namespace
 
 WkgWebView::WkgWebView(const AppConfig& app, WindowConfig window, WebKitWebContext* context,
@@ -78,6 +103,7 @@ WkgWebView::WkgWebView(const AppConfig& app, WindowConfig window, WebKitWebConte
       "javascript-can-open-windows-automatically", FALSE, "enable-back-forward-navigation-gestures",
       FALSE, "allow-file-access-from-file-urls", FALSE, "allow-universal-access-from-file-urls",
       FALSE, nullptr));
+  enableStorageEstimate(settings.get());
   const auto content =
       GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   const std::string pages = pagesOf(app_);

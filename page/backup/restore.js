@@ -5,7 +5,8 @@ import { writeSafetyCopy } from '../bridge/safety-copies.js';
 import { hideBusy, showBusy } from '../busy.js';
 import { askConfirm, showMessage } from '../messages.js';
 import { decodeBackupBytes } from '../records/backup-text.js';
-import { entriesBytes, isQuotaError, storeCapacityBytes } from '../records/storage-quota.js';
+import { entriesBytes, isQuotaError } from '../records/storage-quota.js';
+import { storeRoom } from '../records/store-room.js';
 import { saveRefusal } from '../records/save-gate.js';
 import { checkBackup, replaceStore } from '../records/whole-store.js';
 import { takeBackup } from './backup.js';
@@ -145,8 +146,10 @@ export async function restoreFromBytes(bytes) {
     const contents = checkBackup(data);
     if (contents === null) return tell(FAILURE_TEXT);
     const needed = entriesBytes(Object.entries(data));
-    const capacity = await storeCapacityBytes();
-    if (needed > capacity) return tell(tooLargeText(bytes.length, needed, capacity));
+    const { capacityBytes: capacity } = await storeRoom();
+    if (capacity !== null && needed > capacity) {
+      return tell(tooLargeText(bytes.length, needed, capacity));
+    }
     // Nothing can be stored now: said before anything is asked or cleared.
     if (saveRefusal()) return tell(saveRefusal());
     hideBusy();

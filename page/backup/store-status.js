@@ -2,15 +2,13 @@
 // store is. Both follow every save the store takes.
 import { hostBridgePresent } from '../bridge/core.js';
 import { showMessage } from '../messages.js';
-import {
-  FILLING_PERCENT,
-  NEARLY_FULL_PERCENT,
-  QUOTA_BYTES,
-  entriesBytes,
-} from '../records/storage-quota.js';
-import { afterEverySave, loadBackupFolder, storedTexts } from '../records/store.js';
+import { FILLING_PERCENT, NEARLY_FULL_PERCENT } from '../records/storage-quota.js';
+import { storeRoom } from '../records/store-room.js';
+import { afterEverySave, loadBackupFolder } from '../records/store.js';
+/** @import { StoreRoom } from '../records/store-room.js' */
 
 const MEGABYTE = 1024 * 1024;
+const GIGABYTE = 1024 * MEGABYTE;
 const NO_FOLDER_TEXT = 'Folder kopii nie jest wybrany.';
 const NEARLY_FULL_TEXT = 'nowe wpisy mogą wkrótce zostać odrzucone';
 
@@ -25,13 +23,28 @@ let fillingTold = false;
 const megabytes = (bytes, decimals) => (bytes / MEGABYTE).toFixed(decimals).replace('.', ',');
 
 /**
- * The fill level's line and how it looks, for a store taking `bytes`.
+ * The room a store has, as the user reads it: whole megabytes below a gigabyte, else
+ * gigabytes (with a decimal below ten).
  * @param {number} bytes
+ */
+function roomText(bytes) {
+  if (bytes < GIGABYTE) return `${megabytes(bytes, 0)} MB`;
+  const gigabytes = bytes / GIGABYTE;
+  return `${gigabytes.toFixed(gigabytes < 10 ? 1 : 0).replace('.', ',')} GB`;
+}
+
+/**
+ * The fill level's line and how it looks, for a store taking `usedBytes` of
+ * `capacityBytes`; without a capacity, only what it takes.
+ * @param {StoreRoom} room
  * @returns {{ percent: number, text: string, level: '' | 'filling' | 'nearly-full' }}
  */
-function fillLevel(bytes) {
-  const percent = Math.floor((bytes * 100) / QUOTA_BYTES);
-  let text = `Dane: ${megabytes(bytes, 1)} MB z ok. ${megabytes(QUOTA_BYTES, 0)} MB (${percent}%)`;
+function fillLevel({ usedBytes, capacityBytes }) {
+  if (capacityBytes === null) {
+    return { percent: 0, text: `Dane: ${megabytes(usedBytes, 1)} MB`, level: '' };
+  }
+  const percent = Math.floor((usedBytes * 100) / capacityBytes);
+  let text = `Dane: ${megabytes(usedBytes, 1)} MB z ok. ${roomText(capacityBytes)} (${percent}%)`;
   if (percent >= NEARLY_FULL_PERCENT) text += ` – ${NEARLY_FULL_TEXT}.`;
   const level =
     percent >= NEARLY_FULL_PERCENT ? 'nearly-full' : percent >= FILLING_PERCENT ? 'filling' : '';
@@ -55,10 +68,16 @@ function fillingMessage(percent) {
   );
 }
 
-function renderFillLevel() {
+/** Counts the drawings asked for, so that only the latest one draws. */
+let fillDrawings = 0;
+
+async function renderFillLevel() {
   const line = document.getElementById('storeFillLine');
   if (!line) return;
-  const { percent, text, level } = fillLevel(entriesBytes(storedTexts()));
+  const drawing = ++fillDrawings;
+  const room = await storeRoom();
+  if (drawing !== fillDrawings) return; // a later save asked again meanwhile
+  const { percent, text, level } = fillLevel(room);
   line.textContent = text;
   line.className = level ? `small fill-${level}` : 'small';
   if (level && !fillingTold) {
@@ -79,7 +98,7 @@ function renderBackupFolder() {
 export function showStoreStatus() {
   const render = () => {
     renderBackupFolder();
-    renderFillLevel();
+    renderFillLevel().catch(console.error);
   };
   render();
   afterEverySave(render);

@@ -1,4 +1,6 @@
-// How full the store is, counted the way the web view counts it against its quota.
+// How full a localStorage store is, counted the way the web view counts it against its
+// quota. (The records live in IndexedDB now, whose room the web view reports itself:
+// store-room.js.)
 //
 // Measured on the real host (WebKitGTK, webkit2gtk-4.1, Debian 12) by filling an empty
 // store until it refused one more character (tests/host-e2e/storage-quota.test.js): the
@@ -28,15 +30,6 @@ export function entriesBytes(entries) {
   let total = 0;
   for (const [key, text] of entries) total += storedBytes(key) + storedBytes(text);
   return total;
-}
-
-/**
- * The most the store can hold, counted as `entriesBytes` counts. Asked of the store each
- * time rather than kept, so a store that reports its room itself can answer here.
- * @returns {Promise<number>}
- */
-export async function storeCapacityBytes() {
-  return QUOTA_BYTES;
 }
 
 /**

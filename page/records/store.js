@@ -65,8 +65,10 @@ const SAVED = Object.freeze({ ok: true });
 /**
  * One key's change in a write: its new text, or null to remove it. A list key also
  * carries the text of each entry, in order (`text` is '[' + the entries joined by ',' +
- * ']'), so a store that keeps entries apart writes only those that changed.
- * @typedef {{ key: string, text: string | null, entries?: string[] }} KeyChange
+ * ']'), so a store that keeps entries apart writes only those that changed; `changed`,
+ * when given, names the only places whose entry differs from the list as last written
+ * (the others are the same, and the list only grew at its end).
+ * @typedef {{ key: string, text: string | null, entries?: string[], changed?: number[] }} KeyChange
  */
 
 /**
@@ -78,12 +80,20 @@ const SAVED = Object.freeze({ ok: true });
  * @property {() => Promise<Map<string, string>>} readAll every key's text, in the store's order
  * @property {(changes: KeyChange[]) => Promise<void>} write
  * @property {(texts: Map<string, string>) => Promise<void>} replaceAll the whole store, at once
+ * @property {(key: string) => string[] | null} [entriesOf] a list key's entries as stored,
+ *   when the store keeps them apart
  */
 
 /** @type {StoreBackend | null} */
 let backend = null;
 /** Every stored key's text, as the store last took it. */
 let texts = new Map();
+/**
+ * A list key's entries and where each id is, for the text they make; worked out when
+ * first asked for, and kept from a save.
+ * @type {Map<string, { text: string, entries: string[], places: Map<string, number> | null }>}
+ */
+const lists = new Map();
 /** The last write under way; each write starts after the one before has settled. */
 let lastWrite = Promise.resolve();
 /** Keys a write under way changes, with how many such writes there are. */
@@ -100,6 +110,7 @@ export async function openStore(chosen) {
   const read = await chosen.readAll();
   backend = chosen;
   texts = read;
+  lists.clear();
 }
 
 /** What kind of store the records live in now, null before it is open. */
@@ -112,9 +123,29 @@ export function storedTexts() {
   return texts.entries();
 }
 
-/** Resolves once every write asked for so far has settled. */
-export function writesSettled() {
-  return lastWrite;
+/**
+ * Resolves once every write asked for so far has settled, and what its caller does next
+ * (its message, its redraw) has run: a write asked for meanwhile is waited for too.
+ */
+export async function writesSettled() {
+  let seen;
+  do {
+    seen = lastWrite;
+    await seen;
+    await nextTask();
+  } while (seen !== lastWrite);
+}
+
+/** Resolves in a task of its own, after every promise reaction queued before it. */
+function nextTask() {
+  return new Promise((resolve) => {
+    const { port1, port2 } = new MessageChannel();
+    port1.onmessage = () => {
+      port1.close();
+      resolve(undefined);
+    };
+    port2.postMessage(null);
+  });
 }
 
 /**
@@ -125,12 +156,42 @@ export function writesSettled() {
  * @returns {Promise<T>}
  */
 function serially(work) {
+  if (writesUnderWay++ === 0) tellWriting(true);
   const run = lastWrite.then(work);
-  lastWrite = run.then(
-    () => {},
-    () => {},
-  );
+  lastWrite = run
+    .then(
+      () => {},
+      () => {},
+    )
+    .then(() => {
+      if (--writesUnderWay === 0) tellWriting(false);
+    });
   return run;
+}
+
+/** How many writes are asked for and not yet settled. */
+let writesUnderWay = 0;
+/** @type {Array<(writing: boolean) => void>} */
+const writingListeners = [];
+
+/**
+ * Calls `listener` with true when the store starts writing and with false once every
+ * write has settled, so that whoever closes the page can wait for them.
+ * @param {(writing: boolean) => void} listener
+ */
+export function whileWriting(listener) {
+  writingListeners.push(listener);
+}
+
+/** @param {boolean} writing */
+function tellWriting(writing) {
+  for (const listener of writingListeners) {
+    try {
+      listener(writing);
+    } catch (error) {
+      console.error(error);
+    }
+  }
 }
 
 /** @type {Array<() => void>} */
@@ -246,9 +307,11 @@ async function commit(changes) {
   } catch (error) {
     return refusal(changes, error);
   }
-  for (const { key, text } of changes) {
+  for (const { key, text, entries } of changes) {
     if (text === null) texts.delete(key);
     else texts.set(key, text);
+    if (text !== null && entries) lists.set(key, { text, entries, places: null });
+    else lists.delete(key);
   }
   tellListeners();
   return SAVED;
@@ -372,6 +435,67 @@ function writeTexts(changes) {
 }
 
 /**
+ * The members' texts of a list text, when the text is exactly the JSON of that list as the
+ * page writes it; null otherwise.
+ * @param {string} text
+ * @returns {string[] | null}
+ */
+export function listEntries(text) {
+  if (!text.startsWith('[')) return null;
+  let value;
+  try {
+    value = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (!Array.isArray(value)) return null;
+  const entries = value.map((member) => JSON.stringify(member));
+  return `[${entries.join(',')}]` === text ? entries : null;
+}
+
+/** An id as a key that tells a number from its text, as stored ids are matched. */
+const placeKey = (/** @type {unknown} */ id) => `${typeof id}:${String(id)}`;
+
+/** The start of a member written by the page with its id first: `{"id":` and the id. */
+const LEADING_ID = /^\{"id":(-?\d+(?:\.\d+)?(?:[eE][+-]?\d+)?|"(?:[^"\\]|\\.)*")[,}]/;
+
+/** @param {string} entry */
+function idOfEntry(entry) {
+  const leading = LEADING_ID.exec(entry);
+  if (leading) return { id: JSON.parse(leading[1]) };
+  if (!entry.startsWith('{')) return null; // no record: nothing to find
+  const record = JSON.parse(entry);
+  return Object.hasOwn(record, 'id') ? { id: record.id } : { id: undefined };
+}
+
+/**
+ * A list key's entries as stored, with where each id is first found, or null when its
+ * text is not a list the page wrote.
+ * @param {string} key
+ */
+function storedList(key) {
+  const text = readText(key) ?? '[]';
+  let list = lists.get(key);
+  if (list?.text !== text) {
+    const entries =
+      (text === readText(key) ? backend?.entriesOf?.(key) : null) ?? listEntries(text);
+    if (!entries) return null;
+    list = { text, entries, places: null };
+    lists.set(key, list);
+  }
+  if (list.places === null) {
+    /** @type {Map<string, number>} */
+    const places = new Map();
+    list.entries.forEach((entry, i) => {
+      const found = idOfEntry(entry);
+      if (found && !places.has(placeKey(found.id))) places.set(placeKey(found.id), i);
+    });
+    list.places = places;
+  }
+  return list;
+}
+
+/**
  * A list's change: its entries' texts and the whole text, which is exactly
  * `JSON.stringify(list)`.
  * @param {string} key
@@ -403,6 +527,7 @@ export function replaceAllTexts(data) {
       return { ok: false, reason: error };
     }
     texts = next;
+    lists.clear();
     tellListeners();
     return SAVED;
   });
@@ -429,6 +554,51 @@ export function loadDevices() {
  */
 export function saveDevices(devices) {
   return writeTexts([listChange(STORAGE_KEY, devices)]);
+}
+
+/**
+ * The first stored unit whose id is `id` (the same value and type), read alone: a large
+ * register is not read whole to find one unit. Null when there is none.
+ * @param {unknown} id
+ * @returns {Record<string, any> | null}
+ */
+export function loadDevice(id) {
+  const list = storedList(STORAGE_KEY);
+  if (list === null) {
+    const found = loadDevices().find((device) => isRecord(device) && device.id === id);
+    return found ?? null;
+  }
+  const place = list.places?.get(placeKey(id));
+  return place === undefined ? null : JSON.parse(list.entries[place]);
+}
+
+/**
+ * Saves one unit: in place of the first stored unit with its id, or after the others when
+ * no unit has it (a new unit, with `asNew`, always goes after the others). Only its entry
+ * is written.
+ * @param {Record<string, any>} device
+ * @param {{ asNew?: boolean }} [how]
+ * @returns {Promise<SaveResult>}
+ */
+export function saveDevice(device, { asNew = false } = {}) {
+  const list = storedList(STORAGE_KEY);
+  if (list === null) {
+    const devices = loadDevices();
+    const place = asNew
+      ? -1
+      : devices.findIndex((stored) => isRecord(stored) && stored.id === device.id);
+    if (place < 0) devices.push(device);
+    else devices[place] = device;
+    return saveDevices(devices);
+  }
+  const entries = list.entries.slice();
+  const text = JSON.stringify(device) ?? 'null';
+  const found = asNew ? undefined : list.places?.get(placeKey(device.id));
+  const place = found ?? entries.length;
+  entries[place] = text;
+  return writeTexts([
+    { key: STORAGE_KEY, text: `[${entries.join(',')}]`, entries, changed: [place] },
+  ]);
 }
 
 /** @returns {ClientRecord[]} */

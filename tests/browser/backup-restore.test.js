@@ -161,8 +161,9 @@ describe('backup and restore in a browser', () => {
     }
   });
 
-  test('a good backup too large for the store: its size said, no question, nothing changed', async () => {
-    const page = await browser.newPage({ store: POLISH_STORE });
+  test('a good backup larger than the room granted: its size said, no question, nothing changed', async () => {
+    const estimate = { usage: 1024, quota: 5 * 1024 * 1024 };
+    const page = await browser.newPage({ store: POLISH_STORE, estimate });
     const large = { ...POLISH_STORE, duzy: 'x'.repeat(5.5 * 1024 * 1024) };
     await chooseWithoutReload(page, jsonFile(JSON.stringify(large)));
     assert.deepEqual(await page.evaluate(() => [window.__questions, window.__messages]), [
@@ -410,14 +411,7 @@ describe('backup through a host bridge', () => {
 
   test('a full store: the folder is not remembered, yet the file is written and the user told', async () => {
     const page = await hostPage({ store: { a: 'ą' }, picks: ['/home/jan/kopie'] });
-    await page.evaluate((key) => {
-      const setItem = Storage.prototype.setItem;
-      Storage.prototype.setItem = function (name, value) {
-        if (name === key)
-          throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-        return setItem.call(this, name, value);
-      };
-    }, DIR_KEY);
+    await refuseKey(page, DIR_KEY);
     const run = await backup(page);
     assert.deepEqual(
       run.calls.map((call) => call.op),

@@ -1,6 +1,6 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { changeStore, openBrowser, readStore } from '../support/browser.js';
+import { changeStore, openBrowser, readStore, refuseKey } from '../support/browser.js';
 import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 const NOW = '2024-06-10T10:00:00+02:00';
@@ -282,11 +282,7 @@ describe('the client dialog', () => {
     const page = await browser.newPage({ store: store([ANNA]), now: NOW });
     await page.click('#newClientBtn');
     await page.fill('#clientName', 'Nowy');
-    await page.evaluate(() => {
-      Storage.prototype.setItem = () => {
-        throw new DOMException('full', 'QuotaExceededError');
-      };
-    });
+    await refuseKey(page, CLIENTS_KEY);
     await page.click('#clientSave');
     assert.deepEqual(await messages(page), [
       'Błąd zapisu klientów w przeglądarce.\n' +

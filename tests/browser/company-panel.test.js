@@ -1,6 +1,6 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { openBrowser, readStore } from '../support/browser.js';
+import { openBrowser, readStore, refuseKey } from '../support/browser.js';
 import { COMPANY_KEY } from '../support/store-texts.js';
 
 const EMPTY_HTML =
@@ -134,11 +134,7 @@ describe('company panel', () => {
 
   test('a save the store refuses keeps the form open with the typing', async () => {
     const page = await browser.newPage({ store: companyStore({ name: 'Firma' }) });
-    await page.evaluate(() => {
-      Storage.prototype.setItem = () => {
-        throw new DOMException('full', 'QuotaExceededError');
-      };
-    });
+    await refuseKey(page, COMPANY_KEY);
     await page.click('#companyEditBtn');
     await page.fill('#c_name', 'Nowa nazwa');
     await page.click('#companyForm button[type=submit]');

@@ -1,5 +1,5 @@
-// Under the backup buttons in a browser: the store's fill level, counted as the web view
-// counts it, and none of the host's own controls.
+// Under the backup buttons in a browser: the store's fill level, as the web view reports
+// the room it grants, and none of the host's own controls.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openBrowser } from '../support/browser.js';
@@ -8,6 +8,7 @@ import { QUOTA_BYTES } from '../../page/records/storage-quota.js';
 const FILLING =
   'Pamięć na dane jest zapełniona w 80%. ' +
   'Zrób kopię przyciskiem „Kopia”, zanim zabraknie miejsca na nowe wpisy.';
+const GIGABYTE = 1024 ** 3;
 
 let browser;
 before(async () => {
@@ -15,17 +16,18 @@ before(async () => {
 });
 after(() => browser.close());
 
-/**
- * A store of one key "z" whose value holds a Polish letter, so it counts 2 bytes a
- * character: just over `percent` of the quota (`side` 'over') or just under it ('under').
- */
-function storeAt(percent, side) {
+/** What the web view reports when the store takes just over or under `percent` of 5 MB. */
+function estimateAt(percent, side) {
   const edge = (QUOTA_BYTES * percent) / 100;
-  const characters = side === 'over' ? Math.ceil(edge / 2) : Math.floor((edge - 2) / 2);
-  return { z: 'ą'.repeat(characters) };
+  return { usage: side === 'over' ? Math.ceil(edge) : Math.floor(edge) - 1, quota: QUOTA_BYTES };
 }
 
-async function fillLine(page) {
+/** The line once it has been drawn with `expected` (any text when not given). */
+async function fillLine(page, expected) {
+  await page.waitForFunction((expected) => {
+    const text = document.getElementById('storeFillLine').textContent;
+    return expected === undefined ? text !== '' : text === expected;
+  }, expected);
   return page
     .locator('#storeFillLine')
     .evaluate((line) => ({ text: line.textContent, className: line.className }));
@@ -33,54 +35,77 @@ async function fillLine(page) {
 
 const messages = (page) => page.evaluate(() => window.__messages);
 
-test('the fill level line and its colour at each threshold', async () => {
+test('the fill level line and its colour at each threshold of the room granted', async () => {
   const cases = [
-    // [store, line, class, messages at start]
-    [storeAt(80, 'under'), 'Dane: 4,0 MB z ok. 5 MB (79%)', 'small', []],
-    [storeAt(80, 'over'), 'Dane: 4,0 MB z ok. 5 MB (80%)', 'small fill-filling', [FILLING]],
+    // [estimate, line, class, messages at start]
+    [estimateAt(80, 'under'), 'Dane: 4,0 MB z ok. 5 MB (79%)', 'small', []],
+    [estimateAt(80, 'over'), 'Dane: 4,0 MB z ok. 5 MB (80%)', 'small fill-filling', [FILLING]],
     [
-      storeAt(95, 'under'),
+      estimateAt(95, 'under'),
       'Dane: 4,7 MB z ok. 5 MB (94%)',
       'small fill-filling',
       [FILLING.replace('80%', '94%')],
     ],
     [
-      storeAt(95, 'over'),
+      estimateAt(95, 'over'),
       'Dane: 4,8 MB z ok. 5 MB (95%) – nowe wpisy mogą wkrótce zostać odrzucone.',
       'small fill-nearly-full',
       [FILLING.replace('80%', '95%')],
     ],
+    [
+      { usage: 22.3 * 1024 ** 2, quota: 120 * GIGABYTE },
+      'Dane: 22,3 MB z ok. 120 GB (0%)',
+      'small',
+      [],
+    ],
+    [{ usage: 1024 ** 2, quota: 2.5 * GIGABYTE }, 'Dane: 1,0 MB z ok. 2,5 GB (0%)', 'small', []],
   ];
-  for (const [store, text, className, told] of cases) {
-    const page = await browser.newPage({ store });
-    assert.deepEqual(await fillLine(page), { text, className }, text);
+  for (const [estimate, text, className, told] of cases) {
+    const page = await browser.newPage({ estimate });
+    assert.deepEqual(await fillLine(page, text), { text, className }, text);
     assert.deepEqual(await messages(page), told, text);
     await page.close();
   }
 });
 
 test('a save follows on the line; the filling message comes once a start', async () => {
-  const page = await browser.newPage({ store: storeAt(80, 'under') });
+  const page = await browser.newPage({ estimate: estimateAt(80, 'under') });
+  await fillLine(page, 'Dane: 4,0 MB z ok. 5 MB (79%)');
   const addClient = async (name) => {
     await page.click('#newClientBtn');
     await page.fill('#clientName', name);
     await page.click('#clientSave');
   };
+  await page.evaluate((over) => (window.__estimate = over), estimateAt(80, 'over'));
   await addClient('Łucja Wiśniewska');
-  assert.equal((await fillLine(page)).className, 'small fill-filling');
+  assert.equal(
+    (await fillLine(page, 'Dane: 4,0 MB z ok. 5 MB (80%)')).className,
+    'small fill-filling',
+  );
+  await page.evaluate((over) => (window.__estimate = over), estimateAt(81, 'over'));
   await addClient('Żaneta Kłos');
+  await fillLine(page, 'Dane: 4,1 MB z ok. 5 MB (81%)');
   assert.deepEqual(await messages(page), [FILLING]);
   await page.close();
 });
 
+test('a web view that does not report its room: only what the store takes', async () => {
+  const page = await browser.newPage({
+    store: { serwis_klienci_v1: JSON.stringify([{ id: 1, name: 'ą'.repeat(60_000) }]) },
+    estimate: { usage: 0, quota: 0 },
+  });
+  assert.deepEqual(await fillLine(page), { text: 'Dane: 0,1 MB', className: 'small' });
+  await page.close();
+});
+
 test('without the host: no safety copies, no folder change, no folder line', async () => {
-  const page = await browser.newPage();
+  const page = await browser.newPage({ estimate: { usage: 0, quota: 300 * GIGABYTE } });
   const hidden = await page.evaluate(() =>
     ['safetyCopiesBtn', 'changeFolderBtn', 'backupFolderLine'].map(
       (id) => document.getElementById(id).hidden,
     ),
   );
   assert.deepEqual(hidden, [true, true, true]);
-  assert.equal((await fillLine(page)).text, 'Dane: 0,0 MB z ok. 5 MB (0%)');
+  assert.equal((await fillLine(page)).text, 'Dane: 0,0 MB z ok. 300 GB (0%)');
   await page.close();
 });

@@ -1,11 +1,19 @@
-// The store at its limit in the real host: every save is refused and said so, nothing is
+// The store without room in the real host: every save is refused and said so, nothing is
 // half-written, and the backup, needed most right then, is still written.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { makeHome, reloadPage, replaceStore, startHost, waitFor } from '../support/host.js';
+import {
+  makeHome,
+  readStore,
+  reloadPage,
+  refuseKey,
+  replaceStore,
+  startHost,
+  waitFor,
+} from '../support/host.js';
 import {
   CLIENTS_KEY as CLIENTS,
   CLIENTS_REFUSED,
@@ -50,8 +58,10 @@ after(async () => {
   rmSync(home, { recursive: true, force: true });
 });
 
-const appKeys = () =>
-  host.inPage((keys) => keys.map((key) => localStorage.getItem(key)), [CLIENTS, DEVICES, COMPANY]);
+const appKeys = async () => {
+  const store = await readStore(host);
+  return [CLIENTS, DEVICES, COMPANY].map((key) => store[key]);
+};
 
 /** The messages the page shows after `since` dialogs, once there are `count` of them. */
 async function messagesSince(since, count, timeoutMs = 10_000) {
@@ -74,43 +84,22 @@ async function refused(action, message) {
   assert.deepEqual(await appKeys(), before, 'nothing half-written');
 }
 
-test('a full store refuses every save and says so; the backup is still written', async () => {
-  // Within a few characters of the quota: the longest filler the store takes.
-  await replaceStore(host, STORE);
-  const filled = await host.inPage((filler) => {
-    const fits = (n) => {
-      try {
-        localStorage.setItem(filler, 'x'.repeat(n));
-        return true;
-      } catch {
-        return false;
-      }
-    };
-    let low = 0;
-    let high = 1024;
-    while (fits(high)) [low, high] = [high, high * 2];
-    while (high - low > 1) {
-      const mid = Math.floor((low + high) / 2);
-      if (fits(mid)) low = mid;
-      else high = mid;
-    }
-    fits(low);
-    return low;
-  }, FILLER);
-  assert.ok(filled > 1_000_000, `the filler takes the room: ${filled}`);
+test('a store without room refuses every save and says so; the backup is still written', async () => {
+  await replaceStore(host, { ...STORE, [FILLER]: 'ą'.repeat(1_000_000) });
+  await refuseKey(host, '', { partOf: true });
 
-  // Start-up on the full store: the migration of the old unit is refused as a whole, and
-  // the user is told the store is filling up.
-  let since = (await host.dialogs()).length;
-  await reloadPage(host);
-  const [migration, filling] = await messagesSince(since, 2);
-  assert.equal(migration, CLIENTS_REFUSED);
-  assert.match(filling, /^Pamięć na dane jest zapełniona w (99|100)%\. Zrób kopię/);
-  assert.match(
-    await host.inPage(() => document.getElementById('storeFillLine').textContent),
-    /^Dane: 5,0 MB z ok\. 5 MB \((99|100)%\) – nowe wpisy mogą wkrótce zostać odrzucone\.$/,
-  );
+  // The start-up's migration of the old unit is refused as a whole.
+  const migration = await host.inPage(async () => {
+    const { migrateLegacyDevicesToClients } = await import('/records/migration.js');
+    return (await migrateLegacyDevicesToClients()).map((refusal) => refusal.message);
+  });
+  assert.deepEqual(migration, [CLIENTS_REFUSED]);
   assert.deepEqual(await appKeys(), [STORE[CLIENTS], STORE[DEVICES], STORE[COMPANY]]);
+
+  // The user starts again (the store takes the migration this time) and finds no room.
+  await reloadPage(host);
+  await refuseKey(host, '', { partOf: true });
+  const stored = await appKeys();
 
   const set = (id, value) =>
     `document.getElementById('${id}').value = ${JSON.stringify(value)};` +
@@ -151,7 +140,7 @@ test('a full store refuses every save and says so; the backup is still written',
   );
 
   // The backup: the folder cannot be remembered, the file is written all the same.
-  since = (await host.dialogs()).length;
+  const since = (await host.dialogs()).length;
   await host.command({ cmd: 'answerDialog', kind: 'picker', value: folder });
   await host.inPage(() => document.getElementById('exportBtn').click());
   // Megabytes of filler go through the bridge: more time than a dialog needs.
@@ -166,5 +155,9 @@ test('a full store refuses every save and says so; the backup is still written',
   assert.equal(lines[3], `Plik: ${name}`);
   const backup = JSON.parse(readFileSync(join(folder, name), 'utf8'));
   assert.deepEqual(Object.keys(backup).sort(), [CLIENTS, COMPANY, DEVICES, FILLER].sort());
-  for (const key of [CLIENTS, DEVICES, COMPANY]) assert.equal(backup[key], STORE[key]);
+  assert.deepEqual(
+    [CLIENTS, DEVICES, COMPANY].map((key) => backup[key]),
+    stored,
+  );
+  assert.deepEqual(await appKeys(), stored);
 });

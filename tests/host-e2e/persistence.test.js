@@ -4,7 +4,7 @@ import { after, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeHome, startHost } from '../support/host.js';
 
-describe('web storage across restarts', () => {
+describe('the records across restarts', () => {
   const home = makeHome();
   let host;
   after(() => host?.kill());
@@ -28,26 +28,49 @@ describe('web storage across restarts', () => {
     assert.equal(await host.close(), 0);
   });
 
-  test('writes made right before the window closes are kept', async () => {
-    // The close is sent while the page is still writing; nothing written may be lost.
+  test('saves still under way when the window closes are kept', async () => {
+    // The close is sent while the page is still saving; nothing asked for may be lost.
     for (let round = 1; round <= 3; round++) {
       host = await startHost({ home });
-      const writing = host.eval(`
-        for (let i = 0; i < 200; i++) localStorage.setItem('round' + i, '${round}'.repeat(500));
+      const units = Array.from({ length: 200 }, (_, i) => ({
+        id: i + 1,
+        model: `Ściana ${round}`.repeat(50),
+      }));
+      const saving = host.eval(`
+        const { saveCompany, saveDevices } = await import('/records/store.js');
+        saveDevices(${JSON.stringify(units)});
+        saveCompany({ name: 'Runda ${round}' });
         return true;
       `);
       const closed = host.close();
-      await writing.catch(() => {}); // the window may be gone before the answer comes
+      await saving.catch(() => {}); // the window may be gone before the answer comes
       assert.equal(await closed, 0);
 
       host = await startHost({ home });
       const kept = await host.eval(`
-        let count = 0;
-        for (let i = 0; i < 200; i++) if (localStorage.getItem('round' + i) === '${round}'.repeat(500)) count++;
-        return count;
+        const { loadCompany, loadDevices } = await import('/records/store.js');
+        return [loadDevices(), loadCompany().name];
       `);
-      assert.equal(kept, 200, `round ${round}`);
+      assert.deepEqual(kept, [units, `Runda ${round}`], `round ${round}`);
       assert.equal(await host.close(), 0);
     }
+  });
+
+  test('a save reported done survives the program being killed right after it', async () => {
+    host = await startHost({ home });
+    const client = { id: 1700000000001, name: 'Żaneta Kłos' };
+    const saved = await host.eval(`
+      const { saveClients } = await import('/records/store.js');
+      return (await saveClients([${JSON.stringify(client)}])).ok;
+    `);
+    assert.equal(saved, true);
+    host.kill();
+    await host.exited;
+
+    host = await startHost({ home });
+    assert.deepEqual(await host.eval(`return (await import('/records/store.js')).loadClients();`), [
+      client,
+    ]);
+    assert.equal(await host.close(), 0);
   });
 });

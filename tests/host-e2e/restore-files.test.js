@@ -1,5 +1,6 @@
 // Restores in the real host from files that are no plain UTF-8 backup of a fitting size:
-// a copy saved again in another encoding, and a good backup too large for the store.
+// a copy saved again in another encoding, and a good backup larger than the room the web
+// view grants.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -98,8 +99,10 @@ test('safety copies are read as chosen files are: UTF-16 behind its mark restore
 test('a good backup too large for the store: said so with its size, nothing asked or changed', async () => {
   await seedStore(host, STORE);
   const since = (await host.dialogs()).length;
-  // Chosen as the file chooser hands a file to the page; 6 MB of text in one member.
+  // Chosen as the file chooser hands a file to the page; 6 MB of text in one member,
+  // where the web view grants 5 MB.
   await host.inPage((store) => {
+    StorageManager.prototype.estimate = async () => ({ usage: 1024, quota: 5 * 1024 * 1024 });
     const text = JSON.stringify({ ...store, duzy: 'x'.repeat(6 * 1024 * 1024) }, null, 2);
     const input = document.getElementById('importFile');
     const transfer = new DataTransfer();

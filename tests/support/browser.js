@@ -1,5 +1,6 @@
 // Opens the page in Debian's Chromium through playwright-core.
 import { chromium } from 'playwright-core';
+import { readStoredTexts, refuseWrites } from './page-store.js';
 import { startStaticServer } from './static-server.js';
 
 // Tests wait for a state or an event, never for a time; a wait's deadline only ends one that
@@ -29,11 +30,67 @@ const CHROMIUM_ARGS = [
  *     with `now`, the clock starts there
  *   viewport: { width, height }
  *   path: page path, 'index.html' by default
+ *   estimate: { usage, quota } that navigator.storage.estimate() answers with; the page
+ *     may change window.__estimate later
+ *   beforeStart: a function run in the top frame before the page's scripts, at every load
  *
  * Every page records the messages the page shows (alert) in window.__messages
  * and answers confirm() from window.__confirmAnswers (a queue, default true),
  * recording the questions in window.__questions.
  */
+/**
+ * Run in the page: waits until every save the page has asked for has settled and what
+ * followed it has run, as a user waits for a click's effect before looking.
+ */
+async function settleSaves() {
+  if (!document.documentElement?.hasAttribute('data-started')) return;
+  const { writesSettled } = await import('/records/store.js');
+  await writesSettled();
+}
+
+const PAGE_READS = [
+  'evaluate',
+  '$eval',
+  '$$eval',
+  'inputValue',
+  'innerText',
+  'textContent',
+  'getAttribute',
+  'isVisible',
+  'isHidden',
+  'isDisabled',
+  'isEnabled',
+  'isChecked',
+];
+const LOCATOR_READS = [
+  ...PAGE_READS.filter((name) => !name.startsWith('$')),
+  'evaluateAll',
+  'count',
+  'allTextContents',
+  'allInnerTexts',
+];
+
+/**
+ * Makes every read of a page's state wait for its saves first: a save reaches the store
+ * asynchronously, and a test reads what the user would see once it has.
+ * @param {object} prototype
+ * @param {string[]} names
+ * @param {(self: any) => import('playwright-core').Page} pageOf
+ */
+function settleBeforeReads(prototype, names, pageOf) {
+  for (const name of names) {
+    const read = prototype[name];
+    if (read.settles) continue;
+    const settled = async function (...args) {
+      const page = pageOf(this);
+      await page.mainFrame().evaluate(settleSaves);
+      return read.apply(this, args);
+    };
+    settled.settles = true;
+    prototype[name] = settled;
+  }
+}
+
 export async function openBrowser() {
   const server = await startStaticServer();
   const browser = await chromium.launch({
@@ -49,6 +106,8 @@ export async function openBrowser() {
     viewport,
     path = 'index.html',
     stubDialogs = true,
+    estimate,
+    beforeStart,
   } = {}) {
     const context = await browser.newContext({
       locale: 'pl-PL',
@@ -58,10 +117,18 @@ export async function openBrowser() {
     context.setDefaultTimeout(WAIT_DEADLINE_MS);
     context.setDefaultNavigationTimeout(WAIT_DEADLINE_MS);
     const page = await context.newPage();
+    settleBeforeReads(Object.getPrototypeOf(page), PAGE_READS, (self) => self);
+    settleBeforeReads(Object.getPrototypeOf(page.locator('html')), LOCATOR_READS, (self) =>
+      self.page(),
+    );
     if (manualTimers) await page.clock.install(now === undefined ? {} : { time: new Date(now) });
     else if (now !== undefined) await page.clock.setFixedTime(new Date(now));
     await page.addInitScript(
-      ({ store, stubDialogs }) => {
+      ({ store, stubDialogs, estimate }) => {
+        if (estimate) {
+          window.__estimate = estimate;
+          navigator.storage.estimate = async () => ({ ...window.__estimate });
+        }
         // Top frame only: a sandboxed frame (the document preview) has no storage.
         if (window === window.top && !sessionStorage.getItem('__seeded')) {
           sessionStorage.setItem('__seeded', '1');
@@ -79,8 +146,11 @@ export async function openBrowser() {
           };
         }
       },
-      { store, stubDialogs },
+      { store, stubDialogs, estimate },
     );
+    if (beforeStart) {
+      await page.addInitScript(`if (window === window.top) (${beforeStart})();`);
+    }
     page.errors = [];
     page.on('pageerror', (error) => page.errors.push(error));
     await page.goto(server.url + path);
@@ -116,10 +186,14 @@ export async function reloadStarted(page) {
   await pageStarted(page);
 }
 
-/** Reads the whole store of a page, once it has started, as an object of texts. */
+/**
+ * Reads what the page's store holds, once the page has started and every save asked for
+ * has settled, as an object of texts: read from the database itself, not from the page's
+ * copy in memory.
+ */
 export async function readStore(page) {
   await pageStarted(page);
-  return page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+  return page.evaluate(readStoredTexts);
 }
 
 /**
@@ -129,17 +203,7 @@ export async function readStore(page) {
  * @param {{ partOf?: boolean }} [how] partOf: every key that holds `key` in its name
  */
 export function refuseKey(page, key, { partOf = false } = {}) {
-  return page.evaluate(
-    ([key, partOf]) => {
-      const refused = (name) => (partOf ? String(name).includes(key) : name === key);
-      const setItem = Storage.prototype.setItem;
-      Storage.prototype.setItem = function (name, value) {
-        if (refused(name)) throw new DOMException('full', 'QuotaExceededError');
-        return setItem.call(this, name, value);
-      };
-    },
-    [key, partOf],
-  );
+  return page.evaluate(refuseWrites, [key, partOf]);
 }
 
 /**

@@ -5,6 +5,7 @@ import { mkdtempSync, mkdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { readStoredTexts, refuseWrites } from './page-store.js';
 import { startXvfb } from './xvfb.js';
 
 const REPO = fileURLToPath(new URL('../../', import.meta.url));
@@ -97,6 +98,8 @@ export async function startHost({ home = makeHome(), display, env: extra } = {})
   const pending = new Map();
   const waiters = [];
   let buffered = '';
+  // Decoded across chunks: a letter of two bytes may be split between two reads.
+  child.stdout.setEncoding('utf8');
   child.stdout.on('data', (chunk) => {
     buffered += chunk;
     let newline;
@@ -184,6 +187,24 @@ export async function startHost({ home = makeHome(), display, env: extra } = {})
 }
 
 /**
+ * Starts the program on `home` when it is expected to end by itself, as a second start
+ * does; resolves to its exit status and what it wrote on stderr.
+ */
+export async function startToEnd({ home, display } = {}) {
+  display ??= await defaultDisplay();
+  const child = spawn(TEST_HOST, [], {
+    env: hostEnvironment(home, display),
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let errors = '';
+  child.stderr.on('data', (chunk) => {
+    errors += chunk;
+  });
+  const code = await new Promise((resolve) => child.once('exit', resolve));
+  return { code, stderr: errors };
+}
+
+/**
  * Changes keys of the page's store through the page's own store: `entries` maps a key to
  * its new text, or to null to remove it. With `whole`, the store holds exactly `entries`.
  */
@@ -209,13 +230,17 @@ export function replaceStore(host, entries) {
   return changeStore(host, entries, { whole: true });
 }
 
-/** What the page's store holds, key → text, once every save asked for has settled. */
+/**
+ * Makes the page's store refuse every write of one key from now on (of every key that
+ * holds `key` in its name, with partOf), as a store without room does.
+ */
+export function refuseKey(host, key, { partOf = false } = {}) {
+  return host.inPage(refuseWrites, [key, partOf]);
+}
+
+/** What the page's store holds, key → text, as `readStore` of the browser tests reads it. */
 export function readStore(host) {
-  return host.inPage(async () => {
-    const { writesSettled } = await import('/records/store.js');
-    await writesSettled();
-    return Object.fromEntries(Object.entries(localStorage));
-  });
+  return host.inPage(readStoredTexts);
 }
 
 /** Loads the page again and waits until it has started on what the store holds now. */

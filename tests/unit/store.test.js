@@ -10,10 +10,12 @@ import {
   getClientById,
   loadClients,
   loadCompany,
+  loadDevice,
   loadDevices,
   saveClients,
   saveClientsWithDevices,
   saveCompany,
+  saveDevice,
   saveDevices,
 } from '../../page/records/store.js';
 
@@ -139,6 +141,49 @@ test('clients and devices saved together are both written or neither', async () 
   const { snapshot } = await openMemoryStore(before);
   assert.equal((await saveClientsWithDevices(lists)).ok, true);
   assert.deepEqual(snapshot(), { [CLIENTS_KEY]: '[]', [STORAGE_KEY]: '[]' });
+});
+
+test('one unit is read alone and saved in its place, ids matched by value and type', async () => {
+  const units = [
+    { id: 1, model: 'A' },
+    { model: 'bez id', id: '1' },
+    null,
+    { id: 1, model: 'drugi z id 1' },
+    { id: 'x"y', model: 'Ż' },
+  ];
+  const { snapshot } = await openMemoryStore({ [STORAGE_KEY]: JSON.stringify(units) });
+  assert.deepEqual(loadDevice(1), units[0], 'the first of a repeated id');
+  assert.deepEqual(loadDevice('1'), units[1], 'text is not a number');
+  assert.deepEqual(loadDevice('x"y'), units[4]);
+  assert.equal(loadDevice(2), null);
+  loadDevice(1).model = 'zmieniony';
+  assert.equal(loadDevice(1).model, 'A', 'a fresh record each time');
+
+  const expected = structuredClone(units);
+  const cases = [
+    [{ id: 1, model: 'B' }, {}, () => (expected[0] = { id: 1, model: 'B' })],
+    [{ id: '1', model: 'C' }, {}, () => (expected[1] = { id: '1', model: 'C' })],
+    [{ id: 7, model: 'nowy' }, {}, () => expected.push({ id: 7, model: 'nowy' })],
+    [
+      { id: 1, model: 'też nowy' },
+      { asNew: true },
+      () => expected.push({ id: 1, model: 'też nowy' }),
+    ],
+  ];
+  for (const [unit, how, expect] of cases) {
+    assert.equal((await saveDevice(unit, how)).ok, true);
+    expect();
+    assert.equal(snapshot()[STORAGE_KEY], JSON.stringify(expected), unit.model);
+    assert.deepEqual(loadDevices(), expected, unit.model);
+  }
+  assert.deepEqual(loadDevice(7), { id: 7, model: 'nowy' }, 'found once saved');
+});
+
+test('a unit list that is not the JSON the page writes is still saved whole', async () => {
+  const { snapshot } = await openMemoryStore({ [STORAGE_KEY]: '[ {"id":1} ,{"id":2}]' });
+  assert.deepEqual(loadDevice(2), { id: 2 });
+  assert.equal((await saveDevice({ id: 2, model: 'X' })).ok, true);
+  assert.equal(snapshot()[STORAGE_KEY], '[{"id":1},{"id":2,"model":"X"}]');
 });
 
 test('getClientById matches ids by their text form', () => {
