@@ -64,10 +64,17 @@ bool anyAlive(const std::vector<pid_t>& processes) {
 
 }  // namespace
 
-WkgApplication::WkgApplication(const AppConfig& config, WkgOptions options)
+std::string WkgApplication::dataFolderOf(const AppConfig& config) {
+  return userFolder(g_get_user_data_dir(), config.identity.identifier);
+}
+
+WkgApplication::WkgApplication(const AppConfig& config, WkgOptions options,
+                               std::unique_ptr<WkgSingleInstance> instance)
     : config_(config),
       options_(std::move(options)),
-      dataFolder_(userFolder(g_get_user_data_dir(), config.identity.identifier)) {
+      dataFolder_(dataFolderOf(config)),
+      instance_(std::move(instance)) {
+  instance_->onPresent([this] { presentWindows(); });
   const std::string cacheFolder = userFolder(g_get_user_cache_dir(), config.identity.identifier);
   dataManager_ = GObjectPtr<WebKitWebsiteDataManager>::adopt(
       webkit_website_data_manager_new("base-data-directory", dataFolder_.c_str(),
@@ -105,6 +112,14 @@ void WkgApplication::dispatch(std::function<void()> work) {
   // g_idle_add is safe from any thread and runs on the main loop.
   g_idle_add_full(G_PRIORITY_DEFAULT, runDispatched, new std::function<void()>(std::move(work)),
                   deleteDispatched);
+}
+
+void WkgApplication::presentWindows() {
+  for (const auto& window : windows_) {
+    if (void* handle = window->nativeHandle(NativeHandle::window)) {
+      gtk_window_present(GTK_WINDOW(handle));
+    }
+  }
 }
 
 void WkgApplication::windowClosed(WkgWebView& /*window*/) {

@@ -5,10 +5,27 @@
 #include <string>
 
 #include "app_config.hpp"
+#include "identity.hpp"
 #include "wkg_application.hpp"
 #include "wkg_mail_launcher.hpp"
+#include "wkg_single_instance.hpp"
 
 namespace vendrilo {
+
+namespace {
+
+// When the running program could not be asked for its window, the user learns why
+// nothing opened.
+void tellAlreadyRunning() {
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK,
+                             "Program jest już uruchomiony. Przełącz się na jego okno.");
+  gtk_window_set_title(GTK_WINDOW(dialog), std::string(kProductName).c_str());
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+}
+
+}  // namespace
 
 std::unique_ptr<Application> WkgBackend::createApplication(const AppConfig& config,
                                                            std::string& error) {
@@ -25,9 +42,16 @@ std::unique_ptr<Application> WkgBackend::createApplication(const AppConfig& conf
   }
   gdk_set_program_class(identifier.c_str());
 
+  bool presented = false;
+  auto instance = WkgSingleInstance::claim(WkgApplication::dataFolderOf(config), presented, error);
+  if (!instance) {
+    if (!presented) tellAlreadyRunning();
+    return nullptr;
+  }
+
   WkgOptions options = options_;
   if (!options.mailLauncher) options.mailLauncher = std::make_shared<WkgSystemMailLauncher>();
-  return std::make_unique<WkgApplication>(config, std::move(options));
+  return std::make_unique<WkgApplication>(config, std::move(options), std::move(instance));
 }
 
 }  // namespace vendrilo

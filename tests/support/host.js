@@ -188,9 +188,10 @@ export async function startHost({ home = makeHome(), display, env: extra } = {})
 
 /**
  * Starts the program on `home` when it is expected to end by itself, as a second start
- * does; resolves to its exit status and what it wrote on stderr.
+ * does; resolves to its exit status and what it wrote on stderr. One that has not ended
+ * after `timeoutMs` is killed, and its status is null.
  */
-export async function startToEnd({ home, display } = {}) {
+export async function startToEnd({ home, display, timeoutMs = 30_000 } = {}) {
   display ??= await defaultDisplay();
   const child = spawn(TEST_HOST, [], {
     env: hostEnvironment(home, display),
@@ -200,7 +201,9 @@ export async function startToEnd({ home, display } = {}) {
   child.stderr.on('data', (chunk) => {
     errors += chunk;
   });
+  const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
   const code = await new Promise((resolve) => child.once('exit', resolve));
+  clearTimeout(timer);
   return { code, stderr: errors };
 }
 
