@@ -9,7 +9,7 @@
 // each; a search keystroke at most 50 ms; a status filter, a sort and opening a details
 // row at most 150 ms each, to the painted frame.
 //
-// A save is timed in the page from loading the units (as the report dialog and the device
+// A save is timed in the page from loading the unit (as the report dialog and the device
 // form do) until the store answers that the write is durable. The start-up is timed from
 // asking for a reload until the page has marked itself started, its list drawn; the same
 // for an empty store is given first. The backup is "Kopia" with the folder chosen (the
@@ -73,13 +73,13 @@ async function startupOnce(host) {
 /** One save as the report dialog makes it: a new report on a unit in the middle. */
 function saveReportOnce(host, run) {
   return host.eval(`
-    const { loadDevices, saveDevices } = await import('/records/store.js');
+    const { loadDevice, saveDevice } = await import('/records/store.js');
+    const id = window.__benchMiddleId;
     const start = performance.now();
-    const devices = loadDevices();
-    const unit = devices[devices.length >> 1];
+    const unit = loadDevice(id);
     unit.reports.push({ id: 'bench-${run}', type: 'repair', inspectionDate: '2027-01-0${1 + (run % 9)}',
       notes: 'Uzupełnienie czynnika, wymiana filtra.', actions: [], nextServiceDate: '2028-01-01' });
-    const saved = await saveDevices(devices);
+    const saved = await saveDevice(unit);
     if (!saved.ok) throw new Error(saved.message);
     return performance.now() - start;
   `);
@@ -88,12 +88,11 @@ function saveReportOnce(host, run) {
 /** One save as the device form makes it: a unit in the middle, edited. */
 function saveEditOnce(host, run) {
   return host.eval(`
-    const { loadDevices, saveDevices } = await import('/records/store.js');
+    const { loadDevice, saveDevice } = await import('/records/store.js');
+    const id = window.__benchMiddleId;
     const start = performance.now();
-    const devices = loadDevices();
-    const middle = devices.length >> 1;
-    devices[middle] = { ...devices[middle], model: 'Gree Amber ${run}', location: 'Salon, ściana ${run}' };
-    const saved = await saveDevices(devices);
+    const stored = loadDevice(id);
+    const saved = await saveDevice({ ...stored, model: 'Gree Amber ${run}', location: 'Salon, ściana ${run}' });
     if (!saved.ok) throw new Error(saved.message);
     return performance.now() - start;
   `);
@@ -167,6 +166,12 @@ try {
       times[name] = median(values);
     };
     await repeat('start-up', () => startupOnce(host));
+    await host.eval(`
+      const { loadDevices } = await import('/records/store.js');
+      const devices = loadDevices();
+      window.__benchMiddleId = devices[devices.length >> 1].id;
+      return true;
+    `);
     await repeat('new report saved', (run) => saveReportOnce(host, run));
     await repeat('edited unit saved', (run) => saveEditOnce(host, run));
     await repeat('backup', () => backupOnce(host, folder));
