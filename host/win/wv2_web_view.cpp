@@ -19,6 +19,9 @@ namespace {
 
 constexpr const wchar_t* kWindowClass = L"vendrilo-serwis-window";
 constexpr UINT_PTR kCloseTimer = 1;
+constexpr UINT_PTR kSavingTimer = 2;
+// How often a closing window asks again whether the page still saves.
+constexpr UINT kSavingPollMs = 50;
 // The icon group the resource file gives the program (IDI_APPLICATION's number).
 constexpr WORD kIconResource = 32512;
 // DWMWA_USE_IMMERSIVE_DARK_MODE, which older SDK headers lack.
@@ -55,9 +58,10 @@ bool systemPrefersDark() {
 
 std::wstring wide(const std::string& text) { return windows::widen(text).value_or(L""); }
 
-// Runs once the page has finished the task it is running, so its last storage writes
-// have been handed to the engine before the view goes.
-constexpr const wchar_t* kFlushStorage = L"0";
+// Runs once the page has finished the task it is running, and answers whether a save is
+// still under way: the page marks its root while it saves, and a save ends once its
+// write is durable. The script's value comes back as JSON text.
+constexpr const wchar_t* kAskSaving = L"document.documentElement.hasAttribute('data-saving')";
 
 }  // namespace
 
@@ -289,26 +293,38 @@ void Wv2WebView::followSystemTheme() {
 }
 
 // Closing waits for the page: the window goes out of sight at once, the page finishes the
-// script it is running (and with it every write to its storage), and only then does the
-// view go. A page that does not answer in time is closed all the same.
+// script it is running and the saves it has under way, and only then does the view go. A
+// page that does not finish in time is closed all the same.
 void Wv2WebView::close() {
   if (std::exchange(closing_, true)) return;
   ShowWindow(hwnd_, SW_HIDE);
   if (!webView_) return destroyWindow();
   SetTimer(hwnd_, kCloseTimer, kPageCloseTimeoutMs, nullptr);
-  webView_->ExecuteScript(kFlushStorage,
-                          comHandler<ICoreWebView2ExecuteScriptCompletedHandler>(
-                              IID_ICoreWebView2ExecuteScriptCompletedHandler,
-                              [this, alive = std::weak_ptr<int>(alive_)](HRESULT, LPCWSTR) {
-                                if (!alive.expired()) destroyWindow();
-                                return S_OK;
-                              })
-                              .Get());
+  closeOnceSaved();
+}
+
+// ExecuteScript does not wait for a promise, so the window asks again until the mark is
+// gone.
+void Wv2WebView::closeOnceSaved() {
+  webView_->ExecuteScript(
+      kAskSaving, comHandler<ICoreWebView2ExecuteScriptCompletedHandler>(
+                      IID_ICoreWebView2ExecuteScriptCompletedHandler,
+                      [this, alive = std::weak_ptr<int>(alive_)](HRESULT result, LPCWSTR value) {
+                        if (alive.expired() || !hwnd_) return S_OK;
+                        if (SUCCEEDED(result) && value && std::wstring_view(value) == L"true") {
+                          SetTimer(hwnd_, kSavingTimer, kSavingPollMs, nullptr);
+                        } else {
+                          destroyWindow();
+                        }
+                        return S_OK;
+                      })
+                      .Get());
 }
 
 void Wv2WebView::destroyWindow() {
   if (!hwnd_) return;
   KillTimer(hwnd_, kCloseTimer);
+  KillTimer(hwnd_, kSavingTimer);
   if (controller_) controller_->Close();
   DestroyWindow(hwnd_);
 }
@@ -346,7 +362,12 @@ LRESULT Wv2WebView::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
       close();
       return 0;
     case WM_TIMER:
-      if (w == kCloseTimer) destroyWindow();
+      if (w == kCloseTimer) {
+        destroyWindow();
+      } else if (w == kSavingTimer) {
+        KillTimer(hwnd_, kSavingTimer);
+        webView_ ? closeOnceSaved() : destroyWindow();
+      }
       return 0;
     case WM_DESTROY:
       hwnd_ = nullptr;

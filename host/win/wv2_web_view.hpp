@@ -51,9 +51,10 @@ class Wv2WebView final : public WebView {
   void fitToWindow();
   void followSystemTheme();
   void close();
+  void closeOnceSaved();
   void destroyWindow();
 
-  // How long a closing page may take to finish what it is doing.
+  // How long a closing page may take to finish what it is doing and the saves under way.
   static constexpr UINT kPageCloseTimeoutMs = 3000;
 
   const AppConfig& app_;
