@@ -8,12 +8,14 @@ namespace vendrilo {
 
 Wv2Application::Wv2Application(const AppConfig& config, Wv2Options options,
                                std::unique_ptr<Wv2MessageLoop> loop,
-                               ComPtr<ICoreWebView2Environment> environment, std::string dataFolder)
+                               ComPtr<ICoreWebView2Environment> environment, std::string dataFolder,
+                               std::unique_ptr<Wv2SingleInstance> instance)
     : config_(config),
       options_(std::move(options)),
       loop_(std::move(loop)),
       environment_(std::move(environment)),
-      dataFolder_(std::move(dataFolder)) {}
+      dataFolder_(std::move(dataFolder)),
+      instance_(std::move(instance)) {}
 
 Wv2Application::~Wv2Application() {
   windows_.clear();

@@ -10,6 +10,7 @@
 #include "wv2_backend.hpp"
 #include "wv2_com.hpp"
 #include "wv2_message_loop.hpp"
+#include "wv2_single_instance.hpp"
 
 namespace vendrilo {
 
@@ -18,7 +19,8 @@ class Wv2WebView;
 class Wv2Application final : public Application {
  public:
   Wv2Application(const AppConfig& config, Wv2Options options, std::unique_ptr<Wv2MessageLoop> loop,
-                 ComPtr<ICoreWebView2Environment> environment, std::string dataFolder);
+                 ComPtr<ICoreWebView2Environment> environment, std::string dataFolder,
+                 std::unique_ptr<Wv2SingleInstance> instance);
   Wv2Application(const Wv2Application&) = delete;
   Wv2Application& operator=(const Wv2Application&) = delete;
   ~Wv2Application() override;
@@ -43,6 +45,7 @@ class Wv2Application final : public Application {
   std::unique_ptr<Wv2MessageLoop> loop_;
   ComPtr<ICoreWebView2Environment> environment_;
   std::string dataFolder_;
+  std::unique_ptr<Wv2SingleInstance> instance_;
   std::vector<std::unique_ptr<Wv2WebView>> windows_;
   int openWindows_ = 0;
   bool engineEnded_ = false;

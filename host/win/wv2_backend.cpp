@@ -9,18 +9,16 @@
 #include "app_config.hpp"
 #include "windows_api.hpp"
 #include "wv2_application.hpp"
+#include "wv2_dialogs.hpp"
 #include "wv2_environment_options.hpp"
 #include "wv2_loader.hpp"
 #include "wv2_mail_launcher.hpp"
 #include "wv2_message_loop.hpp"
+#include "wv2_single_instance.hpp"
 
 namespace vendrilo {
 
-namespace {
-
-// The program's folder under the user's local application data, named after its
-// identifier and never after its version: the page's storage lives in it.
-std::filesystem::path userDataFolder(std::string_view identifier, std::string& error) {
+std::filesystem::path Wv2Backend::dataFolderOf(std::string_view identifier, std::string& error) {
   CoTaskString base;
   const HRESULT found =
       SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, base.out());
@@ -28,18 +26,8 @@ std::filesystem::path userDataFolder(std::string_view identifier, std::string& e
     error = "no local application data folder (" + hresultText(found) + ")";
     return {};
   }
-  const std::filesystem::path folder =
-      std::filesystem::path(base.get()) / windows::widen(identifier).value_or(L"");
-  std::error_code failure;
-  std::filesystem::create_directories(folder, failure);
-  if (failure) {
-    error = "cannot create " + windows::narrow(folder.wstring()) + ": " + failure.message();
-    return {};
-  }
-  return folder;
+  return std::filesystem::path(base.get()) / windows::widen(identifier).value_or(L"");
 }
-
-}  // namespace
 
 std::unique_ptr<Application> Wv2Backend::createApplication(const AppConfig& config,
                                                            std::string& error) {
@@ -50,12 +38,32 @@ std::unique_ptr<Application> Wv2Backend::createApplication(const AppConfig& conf
     error = "cannot initialise COM (" + hresultText(apartment) + ")";
     return nullptr;
   }
+
+  // Claimed first, so that a second start brings the running program forward whatever
+  // else it would fail on; the folder itself is made only once the runtime is known.
+  const std::filesystem::path dataFolder = dataFolderOf(config.identity.identifier, error);
+  if (dataFolder.empty()) return nullptr;
+  bool presented = false;
+  auto instance = Wv2SingleInstance::claim(dataFolder.wstring(), presented, error);
+  if (!instance) {
+    // When the running program has no window yet, the user learns why nothing opened.
+    if (!presented) {
+      wv2ShowMessage(nullptr, windows::widen(config.identity.productName).value_or(L""),
+                     "Program jest już uruchomiony. Przełącz się na jego okno.");
+    }
+    return nullptr;
+  }
+
   auto loader = std::make_unique<Wv2Loader>();
   if (!loader->load(error)) return nullptr;
   if (loader->runtimeVersion(error).empty()) return nullptr;
 
-  const std::filesystem::path dataFolder = userDataFolder(config.identity.identifier, error);
-  if (dataFolder.empty()) return nullptr;
+  std::error_code failure;
+  std::filesystem::create_directories(dataFolder, failure);
+  if (failure) {
+    error = "cannot create " + windows::narrow(dataFolder.wstring()) + ": " + failure.message();
+    return nullptr;
+  }
 
   auto loop = std::make_unique<Wv2MessageLoop>();
   const std::wstring scheme =
@@ -85,9 +93,9 @@ std::unique_ptr<Application> Wv2Backend::createApplication(const AppConfig& conf
   if (!options_copy.mailLauncher) {
     options_copy.mailLauncher = std::make_shared<Wv2SystemMailLauncher>();
   }
-  return std::make_unique<Wv2Application>(config, std::move(options_copy), std::move(loop),
-                                          std::move(environment),
-                                          windows::narrow(dataFolder.wstring()));
+  return std::make_unique<Wv2Application>(
+      config, std::move(options_copy), std::move(loop), std::move(environment),
+      windows::narrow(dataFolder.wstring()), std::move(instance));
 }
 
 }  // namespace vendrilo

@@ -31,6 +31,10 @@ int showInformation(HWND parent, const std::wstring& title, const std::string& t
 
 }  // namespace
 
+void wv2ShowMessage(HWND parent, const std::wstring& title, const std::string& text) {
+  showInformation(parent, title, text, TDCBF_OK_BUTTON);
+}
+
 Wv2Dialogs::Wv2Dialogs(HWND parent, std::string title, Defer defer)
     : parent_(parent), title_(windows::widen(title).value_or(L"")), defer_(std::move(defer)) {}
 

@@ -42,6 +42,10 @@ class Wv2Dialogs final : public Dialogs {
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
+// An information task dialog with an OK button, modal to `parent` when given, until the
+// user closes it; for a message from before the program has a window.
+void wv2ShowMessage(HWND parent, const std::wstring& title, const std::string& text);
+
 // The system's folder picker, modal to `parent`, opening at `startFolder` when given (its
 // default place otherwise): the chosen folders of the file system, or none when the user
 // cancels.

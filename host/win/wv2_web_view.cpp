@@ -12,12 +12,12 @@
 #include "wv2_loader.hpp"
 #include "wv2_message_loop.hpp"
 #include "wv2_scheme.hpp"
+#include "wv2_single_instance.hpp"
 
 namespace vendrilo {
 
 namespace {
 
-constexpr const wchar_t* kWindowClass = L"vendrilo-serwis-window";
 constexpr UINT_PTR kCloseTimer = 1;
 constexpr UINT_PTR kSavingTimer = 2;
 // How often a closing window asks again whether the page still saves.
@@ -42,7 +42,7 @@ void registerWindowClass(WNDPROC procedure) {
   windowClass.hIconSm = loadIcon(SM_CXSMICON);
   windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  windowClass.lpszClassName = kWindowClass;
+  windowClass.lpszClassName = kWv2WindowClass;
   RegisterClassExW(&windowClass);  // fails harmlessly when registered already
 }
 
@@ -76,7 +76,7 @@ Wv2WebView::Wv2WebView(const AppConfig& app, WindowConfig window,
   registerWindowClass(windowProcedure);
   const DWORD style = window_.resizable ? WS_OVERLAPPEDWINDOW
                                         : WS_OVERLAPPEDWINDOW & ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
-  hwnd_ = CreateWindowExW(0, kWindowClass, wide(window_.title).c_str(), style, CW_USEDEFAULT,
+  hwnd_ = CreateWindowExW(0, kWv2WindowClass, wide(window_.title).c_str(), style, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                           GetModuleHandleW(nullptr), this);
   if (!hwnd_) {

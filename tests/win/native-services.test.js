@@ -3,7 +3,8 @@
 // folder picker with the write permission it grants, and the mail fallback. The probe
 // (native_services_probe.cpp) runs each service as the program does and prints what came
 // of it; it also reads the open dialog's controls, so that a test clicks where a user
-// would. Whatever wine cannot show faithfully is skipped with its reason, asked of wine
+// would. It also holds the program's claim on its data folder, so that the program
+// itself, started second, shows what a second start does. Whatever wine cannot show faithfully is skipped with its reason, asked of wine
 // at run time.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -16,6 +17,7 @@ import { startXvfb } from '../support/xvfb.js';
 import { WINDOWS_BUILD, runWine, wineEnvironment, wineMissing } from './wine.js';
 
 const PROBE = join(WINDOWS_BUILD, 'tests/win/native_services_probe.exe');
+const PROGRAM = join(WINDOWS_BUILD, 'host/vendrilo-serwis.exe');
 const PRODUCT = 'vendrilo-serwis';
 const PICKER_TITLE = 'Wybierz folder';
 // The dialog buttons' ids: the task dialog's and the folder picker's alike.
@@ -24,7 +26,7 @@ const IDCANCEL = 2;
 // A wine program starts in a second or two; a cold prefix takes longer.
 const STEP_TIMEOUT_MS = 30_000;
 
-const skip = wineMissing(PROBE);
+const skip = wineMissing(PROBE) || wineMissing(PROGRAM);
 
 /** @type {Awaited<ReturnType<typeof startXvfb>>} */
 let xvfb;
@@ -218,3 +220,44 @@ test(
     });
   },
 );
+
+test(
+  "a second start brings the running program's window to the front and ends",
+  { skip },
+  async (t) => {
+    const holder = startProbe(['hold-window', 'Okno programu']);
+    t.after(holder.kill);
+    // Titled only once minimised.
+    await waitFor(
+      async () => (await probe(['read-window', 'Okno programu'])).found,
+      "the running program's window",
+      STEP_TIMEOUT_MS,
+    );
+    const { status, errors } = await runWine(PROGRAM, [], env).ended;
+    assert.equal(status, 101);
+    assert.match(
+      errors,
+      /^vendrilo-serwis: cannot run the application: already running: its window was brought to the front\r?\n$/,
+    );
+    assert.deepEqual(await holder.result, { restored: true, foreground: true });
+  },
+);
+
+test('a second start while the first has no window yet says so and ends', { skip }, async (t) => {
+  const holder = startProbe(['hold-claim', 'Uruchomiony']);
+  t.after(holder.kill);
+  const held = await openWindow('Uruchomiony');
+  const second = runWine(PROGRAM, [], env);
+  t.after(second.kill);
+  const told = await openWindow(PRODUCT);
+  assert.ok(
+    texts(told.controls).includes('Program jest już uruchomiony. Przełącz się na jego okno.'),
+    `the text among ${JSON.stringify(texts(told.controls))}`,
+  );
+  await clickControl(told.controls, IDOK);
+  const { status, errors } = await second.ended;
+  assert.equal(status, 101);
+  assert.match(errors, /^vendrilo-serwis: cannot run the application: already running\r?\n$/);
+  await clickControl(held.controls, IDOK);
+  assert.deepEqual(await holder.result, { held: true });
+});

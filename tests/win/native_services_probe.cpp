@@ -7,6 +7,12 @@
 //                        the chosen folder and into its parent, which was not chosen
 //   mailto URI           the mail launcher, and what is left on the clipboard
 //   read-window TITLE    the controls of the open window titled TITLE
+//   hold-window TITLE    the program's claim on its data folder, with a minimised window
+//                        of the program's class titled TITLE (once it is ready);
+//                        {"restored":true,"foreground":true} once a later start has
+//                        brought it to the front, or {"claimed":false}
+//   hold-claim TITLE     the same claim with no window of the program's class, while a
+//                        message titled TITLE shows; {"held":true} once it has closed
 //   escape-closes-ok     whether this system's task dialog lets Escape close a dialog
 //                        whose only button is OK; {"closes":true|false}, shown and
 //                        closed without input
@@ -31,10 +37,12 @@
 #include "permissions.hpp"
 #include "platform.hpp"
 #include "windows_api.hpp"
+#include "wv2_backend.hpp"
 #include "wv2_dialog_service.hpp"
 #include "wv2_dialogs.hpp"
 #include "wv2_mail_launcher.hpp"
 #include "wv2_message_loop.hpp"
+#include "wv2_single_instance.hpp"
 
 namespace {
 
@@ -122,6 +130,50 @@ bool escapeClosesOkOnly() {
   return outcome.clicked;
 }
 
+// The program's claim on its data folder, as the program makes it.
+std::unique_ptr<vendrilo::Wv2SingleInstance> claimDataFolder() {
+  std::string error;
+  bool presented = false;
+  return vendrilo::Wv2SingleInstance::claim(
+      vendrilo::Wv2Backend::dataFolderOf(vendrilo::kIdentifier, error).wstring(), presented, error);
+}
+
+// Holds the program's claim with a minimised window of the program's class until a later
+// start brings it forward: restored and in the foreground, whichever message comes last.
+int holdWindow(const std::wstring& title, vendrilo::Wv2MessageLoop& loop) {
+  const auto instance = claimDataFolder();
+  if (!instance) {
+    print({{"claimed", false}});
+    return 0;
+  }
+  static vendrilo::Wv2MessageLoop* quit = &loop;
+  static bool ready = false;
+  constexpr UINT kCheck = WM_APP;
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = vendrilo::kWv2WindowClass;
+  windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM w, LPARAM l) -> LRESULT {
+    if (message == WM_ACTIVATE || message == WM_SIZE) PostMessageW(window, kCheck, 0, 0);
+    if (message == kCheck && ready && !IsIconic(window) && GetForegroundWindow() == window) {
+      ready = false;
+      print({{"restored", true}, {"foreground", true}});
+      quit->quit();
+    }
+    return DefWindowProcW(window, message, w, l);
+  };
+  RegisterClassExW(&windowClass);
+  HWND window = CreateWindowExW(0, vendrilo::kWv2WindowClass, L"", WS_OVERLAPPEDWINDOW, 0, 0, 400,
+                                300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ShowWindow(window, SW_SHOWMINNOACTIVE);
+  ready = true;
+  // The title last: a test that finds it knows the window is minimised.
+  SetWindowTextW(window, title.c_str());
+  const int status = loop.run();
+  DestroyWindow(window);
+  return status;
+}
+
 std::string clipboardText() {
   std::string text;
   if (!OpenClipboard(nullptr)) return text;
@@ -172,6 +224,19 @@ int main() {
   }
   if (command == "read-window") {
     print(readWindow(vendrilo::windows::widen(operand).value_or(L"")));
+    return 0;
+  }
+  if (command == "hold-window") {
+    return holdWindow(vendrilo::windows::widen(operand).value_or(L""), loop);
+  }
+  if (command == "hold-claim") {
+    const auto instance = claimDataFolder();
+    if (!instance) {
+      print({{"claimed", false}});
+      return 0;
+    }
+    vendrilo::wv2ShowMessage(nullptr, vendrilo::windows::widen(operand).value_or(L""), "Próba");
+    print({{"held", true}});
     return 0;
   }
   if (command == "message") {
