@@ -27,8 +27,12 @@ function putBack(storage, previous) {
   }
 }
 
-/** @param {Storage} storage */
-function readAll(storage) {
+/**
+ * Every key of a localStorage with its text.
+ * @param {Storage} storage
+ * @returns {Map<string, string>}
+ */
+export function localTexts(storage) {
   const texts = new Map();
   for (let i = 0; i < storage.length; i++) {
     const key = storage.key(i);
@@ -46,7 +50,7 @@ function readAll(storage) {
 export function localStorageBackend(storage = globalThis.localStorage) {
   return {
     kind: 'localstorage',
-    readAll: async () => readAll(storage),
+    readAll: async () => localTexts(storage),
     /** @param {KeyChange[]} changes */
     async write(changes) {
       /** @type {Array<[string, string | null]>} */
@@ -64,7 +68,7 @@ export function localStorageBackend(storage = globalThis.localStorage) {
     },
     /** @param {Map<string, string>} texts */
     async replaceAll(texts) {
-      const previous = readAll(storage);
+      const previous = localTexts(storage);
       try {
         storage.clear();
         for (const [key, text] of texts) storage.setItem(key, text);

@@ -8,7 +8,7 @@
 // store that cannot be opened later is not mistaken for one that was never moved.
 import { errorText } from './text.js';
 import { openIndexedBackend } from './indexed-backend.js';
-import { localStorageBackend } from './local-backend.js';
+import { localStorageBackend, localTexts } from './local-backend.js';
 import { openStore } from './store.js';
 
 /** Left in localStorage once its records have moved. */
@@ -21,21 +21,6 @@ const NOT_MOVED_TEXT =
   'Nie udało się przenieść danych do nowego miejsca zapisu, więc zostały tam, gdzie były, ' +
   'i program zapisuje je tam jak dotąd (pamięć ok. 5 MB). Przy następnym uruchomieniu ' +
   'program spróbuje ponownie.\n\nSzczegóły: ';
-
-/**
- * Every key of a localStorage with its text.
- * @param {Storage} storage
- */
-function localTexts(storage) {
-  /** @type {Map<string, string>} */
-  const texts = new Map();
-  for (let i = 0; i < storage.length; i++) {
-    const key = storage.key(i);
-    const text = key === null ? null : storage.getItem(key);
-    if (key !== null && text !== null) texts.set(key, text);
-  }
-  return texts;
-}
 
 /**
  * Whether two stores hold the same keys with the same texts.
