@@ -279,12 +279,14 @@ void removeUnreadText(const BridgeContext& context, NameArgs args, BridgeReplyCa
   });
 }
 
-// dataFolder.check: no arguments; answers {"problem", "folder", "detail"}
+// dataFolder.check: no arguments; answers {"problem", "folder", "detail", "freeBytes"},
+// the free bytes null when unknown
 void checkDataFolder(const BridgeContext& context, NoArgs, BridgeReplyCallback reply) {
   context.ports.files.checkDataFolder([reply](DataFolderState state) {
     reply(BridgeReply::success({{"problem", problemName(state.problem)},
                                 {"folder", state.folder},
-                                {"detail", state.detail}}));
+                                {"detail", state.detail},
+                                {"freeBytes", state.freeBytes ? json(*state.freeBytes) : json()}}));
   });
 }
 

@@ -1,6 +1,7 @@
 #include "data_folder.hpp"
 
 #include <system_error>
+#include <utility>
 
 #include "file_write_steps.hpp"
 
@@ -16,15 +17,21 @@ DataFolderState stateOf(const std::filesystem::path& folder, bool probe,
   if (!error && !fs::is_directory(folder, error) && !error) {
     error = std::make_error_code(std::errc::not_a_directory);
   }
-  if (error) return {DataFolderState::Problem::notWritable, error.message(), {}};
-  if (data_folder_system::readOnlyVolume(folder)) {
-    return {DataFolderState::Problem::readOnly, {}, {}};
-  }
+  if (error) return {DataFolderState::Problem::notWritable, error.message(), {}, {}};
+  DataFolderState state;
   const auto space = fs::space(folder, error);
-  if (!error && space.available < minimumRoom) return {DataFolderState::Problem::full, {}, {}};
-  if (!probe) return {};
-  // Named as a write's temporary file, so one left by a crash is removed as those are.
-  return data_folder_system::probeWrite(folder, file_write_steps::temporaryName());
+  if (!error) state.freeBytes = space.available;
+  if (data_folder_system::readOnlyVolume(folder)) {
+    state.problem = DataFolderState::Problem::readOnly;
+  } else if (state.freeBytes && *state.freeBytes < minimumRoom) {
+    state.problem = DataFolderState::Problem::full;
+  } else if (probe) {
+    // Named as a write's temporary file, so one left by a crash is removed as those are.
+    auto probed = data_folder_system::probeWrite(folder, file_write_steps::temporaryName());
+    state.problem = probed.problem;
+    state.detail = std::move(probed.detail);
+  }
+  return state;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ struct DataFolderState {
   Problem problem = Problem::none;
   std::string detail;  // the system's text for the cause, when there is one
   std::string folder;  // the folder checked
+  // What its file system can still take, in bytes; unknown when the system does not say.
+  // The web view grants the page more than that at times, so the page caps its room here.
+  std::optional<std::uint64_t> freeBytes;
 
   [[nodiscard]] bool fine() const { return problem == Problem::none; }
 };
@@ -31,6 +35,7 @@ inline constexpr std::uint64_t kDataFolderMinimumRoom = 1024 * 1024;
 // The state of `folder`, made when missing. `probe`: writes, flushes and removes a
 // small file of our own there, which finds what the volume's flags cannot (permissions,
 // a disk that fails); without it only the free room and the read-only flag are asked.
+// The free room is told whatever the problem, once the folder is there to ask.
 DataFolderState checkDataFolder(const std::filesystem::path& folder, bool probe,
                                 std::uint64_t minimumRoom = kDataFolderMinimumRoom);
 

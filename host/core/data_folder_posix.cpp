@@ -15,7 +15,7 @@ DataFolderState failure(int error) {
   const auto problem = error == ENOSPC || error == EDQUOT ? DataFolderState::Problem::full
                        : error == EROFS                   ? DataFolderState::Problem::readOnly
                                                           : DataFolderState::Problem::notWritable;
-  return {problem, std::strerror(error), {}};
+  return {problem, std::strerror(error), {}, {}};
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ DataFolderState failure(DWORD error) {
                            ? DataFolderState::Problem::full
                        : error == ERROR_WRITE_PROTECT ? DataFolderState::Problem::readOnly
                                                       : DataFolderState::Problem::notWritable;
-  return {problem, windows::errorText(error), {}};
+  return {problem, windows::errorText(error), {}, {}};
 }
 
 }  // namespace

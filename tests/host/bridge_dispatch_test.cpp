@@ -313,6 +313,29 @@ TEST_F(Bridge, SafetyCopiesAreListedAndReadByName) {
   EXPECT_EQ(services.readName, "../x");
 }
 
+TEST_F(Bridge, TheDataFolderCheckTellsTheFreeRoomOfItsDiskOrNullWhenUnknown) {
+  const auto check = [&](DataFolderState state) {
+    services.dataFolder = std::move(state);
+    return call(op("dataFolder.check"));
+  };
+  // Beyond 32 bits, as any disk of today: the page must read the whole figure.
+  const std::uint64_t free = (std::uint64_t(5) << 40) + 7;
+  EXPECT_EQ(
+      check({DataFolderState::Problem::none, "", "/dane", free}),
+      success({{"problem", "none"}, {"folder", "/dane"}, {"detail", ""}, {"freeBytes", free}}));
+  EXPECT_EQ(
+      check({DataFolderState::Problem::full, "", "/dane", 4096}),
+      success({{"problem", "full"}, {"folder", "/dane"}, {"detail", ""}, {"freeBytes", 4096}}));
+  EXPECT_EQ(check({DataFolderState::Problem::notWritable, "Permission denied", "/dane", {}}),
+            success({{"problem", "not-writable"},
+                     {"folder", "/dane"},
+                     {"detail", "Permission denied"},
+                     {"freeBytes", nullptr}}));
+  // A frame of another document never learns it.
+  EXPECT_EQ(call(op("dataFolder.check"), {"main", "about:srcdoc"}),
+            failure("operation not permitted: dataFolder.check"));
+}
+
 TEST_F(Bridge, GrantedOperationsThisHostDoesNotOfferAreRejected) {
   EXPECT_EQ(call(op("fs.copyFile", {{"from", "/a"}, {"to", "/b"}})),
             failure("operation not supported: fs.copyFile"));

@@ -20,6 +20,10 @@ TEST(DataFolder, ASoundFolderIsFineAndKeepsNoProbeBehind) {
   EXPECT_EQ(state.folder, folder.string());
   EXPECT_TRUE(fs::is_directory(folder));  // made when missing
   EXPECT_TRUE(fs::is_empty(folder));
+  // The room its disk can still take, as the system tells it.
+  ASSERT_TRUE(state.freeBytes);
+  EXPECT_GT(*state.freeBytes, 0u);
+  EXPECT_LE(*state.freeBytes, fs::space(folder).capacity);
 }
 
 TEST(DataFolder, TooLittleRoomOrNoFolderIsAProblem) {
@@ -27,12 +31,14 @@ TEST(DataFolder, TooLittleRoomOrNoFolderIsAProblem) {
   const auto full = checkDataFolder(temp.path(), false, std::uint64_t(1) << 62);
   EXPECT_EQ(full.problem, DataFolderState::Problem::full);
   EXPECT_EQ(problemName(full.problem), "full");
+  EXPECT_TRUE(full.freeBytes);  // told with the problem: the page shows how little is left
 
   writeAll(temp.path() / "plik", "");
   const auto blocked = checkDataFolder(temp.path() / "plik" / "dane", true);
   EXPECT_EQ(blocked.problem, DataFolderState::Problem::notWritable);
   EXPECT_EQ(problemName(blocked.problem), "not-writable");
   EXPECT_FALSE(blocked.detail.empty());
+  EXPECT_FALSE(blocked.freeBytes);  // no folder to ask
 }
 
 TEST(DataFolder, OnlyOurOwnStaleTemporaryFilesAreRemoved) {

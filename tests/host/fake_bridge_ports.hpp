@@ -63,6 +63,8 @@ class FakeBridgePorts : public Dialogs, public FileOperations, public Printing {
   void listSafetyCopies(std::function<void(OrError<std::vector<SafetyCopyInfo>>)> done) override {
     done(listed);
   }
+  DataFolderState dataFolder;
+  void checkDataFolder(std::function<void(DataFolderState)> done) override { done(dataFolder); }
   [[nodiscard]] bool isProgramFolder(std::string_view folder) const override {
     return !programFolder.empty() && folder == programFolder;
   }
