@@ -1,11 +1,13 @@
 // Inside the host: the data folder is checked at start, after every save and every few
 // seconds. While it cannot take saves the store refuses them with a message naming the
 // folder, instead of the web view accepting them and losing them later; once it can
-// again, saves go through as before. Outside the host nothing of this runs.
+// again, saves go through as before. The same check tells the store the free room of the
+// folder's disk, which caps the store's room. Outside the host nothing of this runs.
 import { hostBridgePresent } from '../bridge/core.js';
 import { checkDataFolder } from '../bridge/data-folder.js';
 import { showMessage } from '../messages.js';
 import { setSaveRefusal } from '../records/save-gate.js';
+import { readFreeDiskWith } from '../records/store-room.js';
 import { afterEverySave, listTexts, listOf, CLIENTS_KEY, STORAGE_KEY } from '../records/store.js';
 import { byId } from '../dom.js';
 /** @import { DataFolderProblem, DataFolderState } from '../bridge/data-folder.js' */
@@ -63,6 +65,7 @@ export function askDataFolderEarly() {
  */
 export async function watchDataFolder({ redrawList }, early) {
   if (!hostBridgePresent() || early === null) return;
+  readFreeDiskWith(async () => (await checkDataFolder()).freeBytes);
   let shown = 'none';
   let first = true;
   let asking = false;

@@ -35,16 +35,21 @@ function roomText(bytes) {
 
 /**
  * The fill level's line and how it looks, for a store taking `usedBytes` of
- * `capacityBytes`; without a capacity, only what it takes.
+ * `capacityBytes`; without a capacity, only what it takes. The disk's free room is named
+ * beside the room where the two read differently, so a disk that sets the limit shows.
  * @param {StoreRoom} room
  * @returns {{ percent: number, text: string, level: '' | 'filling' | 'nearly-full' }}
  */
-function fillLevel({ usedBytes, capacityBytes }) {
+function fillLevel({ usedBytes, capacityBytes, freeDiskBytes }) {
   if (capacityBytes === null) {
     return { percent: 0, text: `Dane: ${megabytes(usedBytes, 1)} MB`, level: '' };
   }
   const percent = Math.floor((usedBytes * 100) / capacityBytes);
-  let text = `Dane: ${megabytes(usedBytes, 1)} MB z ok. ${roomText(capacityBytes)} (${percent}%)`;
+  const room = roomText(capacityBytes);
+  let text = `Dane: ${megabytes(usedBytes, 1)} MB z ok. ${room} (${percent}%)`;
+  if (freeDiskBytes !== null && roomText(freeDiskBytes) !== room) {
+    text += `, na dysku wolne ok. ${roomText(freeDiskBytes)}`;
+  }
   if (percent >= NEARLY_FULL_PERCENT) text += ` – ${NEARLY_FULL_TEXT}.`;
   const level =
     percent >= NEARLY_FULL_PERCENT ? 'nearly-full' : percent >= FILLING_PERCENT ? 'filling' : '';
@@ -60,11 +65,19 @@ export function sizeText(bytes) {
   return `${megabytes(bytes, 1)} MB`;
 }
 
-/** @param {number} percent */
-function fillingMessage(percent) {
-  return (
+/**
+ * @param {number} percent
+ * @param {StoreRoom} room
+ */
+function fillingMessage(percent, { byDisk, freeDiskBytes }) {
+  const text =
     `Pamięć na dane jest zapełniona w ${percent}%. ` +
-    'Zrób kopię przyciskiem „Kopia”, zanim zabraknie miejsca na nowe wpisy.'
+    'Zrób kopię przyciskiem „Kopia”, zanim zabraknie miejsca na nowe wpisy.';
+  // A copy frees nothing on a full disk: the user has to make room on it.
+  if (!byDisk || freeDiskBytes === null) return text;
+  return (
+    `${text} Na dysku z danymi programu zostało tylko ok. ${roomText(freeDiskBytes)} ` +
+    'wolnego miejsca: zwolnij na nim miejsce.'
   );
 }
 
@@ -82,7 +95,7 @@ async function renderFillLevel() {
   line.className = level ? `small fill-${level}` : 'small';
   if (level && !fillingTold) {
     fillingTold = true;
-    showMessage(fillingMessage(percent));
+    showMessage(fillingMessage(percent, room));
   }
 }
 

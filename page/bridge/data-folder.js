@@ -12,6 +12,8 @@ import { OP_CHECK_DATA_FOLDER } from './names.js';
  * @property {DataFolderProblem} problem
  * @property {string} folder the data folder's path
  * @property {string} detail the system's text for the cause, when there is one
+ * @property {number | null} freeBytes what the folder's disk can still take, null when the
+ *   system does not say
  */
 
 /**

@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { changeStore, openBrowser, readStore, refuseKey } from '../support/browser.js';
 import { utf16be, utf16le, windows1250, withMark } from '../support/encodings.js';
+import { hostWithFreeDisk } from '../support/host-disk.js';
 import { CLIENTS_KEY, COMPANY_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 const SUCCESS = 'Kopia została poprawnie przywrócona.';
@@ -161,19 +162,32 @@ describe('backup and restore in a browser', () => {
     }
   });
 
-  test('a good backup larger than the room granted: its size said, no question, nothing changed', async () => {
-    const estimate = { usage: 1024, quota: 5 * 1024 * 1024 };
-    const page = await browser.newPage({ store: POLISH_STORE, estimate });
-    const large = { ...POLISH_STORE, duzy: 'x'.repeat(5.5 * 1024 * 1024) };
-    await chooseWithoutReload(page, jsonFile(JSON.stringify(large)));
-    assert.deepEqual(await page.evaluate(() => [window.__questions, window.__messages]), [
-      [],
-      [
-        'Ten plik jest poprawną kopią, ale jest za duży dla pamięci programu: plik ma 5,5 MB, ' +
-          'jego dane zajęłyby 5,5 MB, a pamięć mieści ok. 5,0 MB.\n\nNic nie zostało zmienione.',
-      ],
-    ]);
-    assert.deepEqual(await readStore(page), POLISH_STORE);
+  test('a good backup larger than the room: its size said, no question, nothing changed', async () => {
+    const MB = 1024 * 1024;
+    const cases = [
+      // [what, the web view's estimate, a host's free disk (none: no host), room said]
+      ['the room granted', { usage: 1024, quota: 5 * MB }, undefined, '5,0 MB'],
+      ['what the disk can take', { usage: 1024, quota: 1000 * MB }, 4 * MB, '4,0 MB'],
+    ];
+    for (const [what, estimate, free, room] of cases) {
+      const beforeStart = free === undefined ? undefined : hostWithFreeDisk(free);
+      const page = await browser.newPage({ store: POLISH_STORE, estimate, beforeStart });
+      const large = { ...POLISH_STORE, duzy: 'x'.repeat(5.5 * MB) };
+      await chooseWithoutReload(page, jsonFile(JSON.stringify(large)));
+      assert.deepEqual(
+        await page.evaluate(() => [window.__questions, window.__messages]),
+        [
+          [],
+          [
+            'Ten plik jest poprawną kopią, ale jest za duży dla pamięci programu: plik ma 5,5 MB, ' +
+              `jego dane zajęłyby 5,5 MB, a pamięć mieści ok. ${room}.\n\nNic nie zostało zmienione.`,
+          ],
+        ],
+        what,
+      );
+      assert.deepEqual(await readStore(page), POLISH_STORE, what);
+      await page.close();
+    }
   });
 
   test('the page shows the restore under way, over every button, and not while it asks', async () => {
