@@ -8,6 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, seedStore, startHost, waitFor } from '../support/host.js';
+import { mountSmallDisk } from '../support/small-disk.js';
 import { CLIENTS_KEY } from '../support/store-texts.js';
 
 const home = makeHome();
@@ -15,20 +16,7 @@ const data = join(home, '.local/share/plselvork.vendrilo');
 const filler = join(data, 'wypelniacz');
 const copies = join(data, 'kopie-automatyczne');
 
-/** Mounts a fresh 8 MB disk on the data folder; the reason when this machine cannot. */
-function mountSmallDisk() {
-  mkdirSync(data, { recursive: true });
-  try {
-    execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=8m,mode=0700', 'tmpfs', data], {
-      stdio: 'pipe',
-    });
-    return '';
-  } catch (error) {
-    return `cannot mount a tmpfs here (root only): ${String(error).split('\n')[0]}`;
-  }
-}
-
-const why = mountSmallDisk();
+const why = mountSmallDisk(data, '8m');
 
 const CLIENTS = Array.from({ length: 40 }, (_, i) => ({
   id: i + 1,

@@ -7,9 +7,10 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, rmSync, statfsSync } from 'node:fs';
+import { rmSync, statfsSync } from 'node:fs';
 import { join } from 'node:path';
 import { makeHome, startHost } from '../support/host.js';
+import { mountSmallDisk } from '../support/small-disk.js';
 // The quota per origin in bytes, first measured on WebKitGTK 2.4x (webkit2gtk-4.1,
 // Debian 12) by halving between a value that fits and one that is refused; the page's
 // fill level counts with these same figures.
@@ -62,15 +63,7 @@ describe('IndexedDB, where the records live', () => {
 
   const home = makeHome();
   const data = dataFolderOf(home);
-  let why = '';
-  mkdirSync(data, { recursive: true });
-  try {
-    execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=32m,mode=0700', 'tmpfs', data], {
-      stdio: 'pipe',
-    });
-  } catch (error) {
-    why = `cannot mount a tmpfs here (root only): ${String(error).split('\n')[0]}`;
-  }
+  const why = mountSmallDisk(data, '32m');
 
   describe('on a 32 MB disk of its own', { skip: why || false }, () => {
     let host;
