@@ -1,7 +1,8 @@
 // Register benchmark in the real host: a register of 1,000, 5,000 and 10,000 realistic
 // units (one client each, installation and ten yearly inspections: 11 reports a unit),
 // stored through the page's own store, and how long the user waits with it.
-// Not a test; run with `bench/capacity/run [runs] [sizes, e.g. 1000,5000]`.
+// Not a test; run with `bench/capacity/run [runs] [sizes, e.g. 1000,5000] [--list]`
+// (--list: only the list's actions, on the stored register).
 //
 // Targets at 5,000 units: the register is stored and nothing refused; saving one new
 // report, and saving an edited unit, each durable within 150 ms; start-up until the list
@@ -16,7 +17,8 @@
 // picker double answers at once), timed in the page until the file is written. The
 // restore is the restore path on that backup's bytes, confirmation answered at once, from
 // the call until the reloaded page has started. The list's actions are those of
-// bench/list (`cases.js`), run in the host's own web view, to the painted frame.
+// bench/list (`cases.js`), run in the host's own web view in a window of 1200 x 900, each
+// until the window drew its result, and until it drew the last rows put in place.
 import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -24,8 +26,11 @@ import { makeHome, reloadPage, replaceStore, startHost } from '../../tests/suppo
 import { runCase } from '../list/cases.js';
 import { makeRecords } from './records.js';
 
-const RUNS = Number(process.argv[2]) || 5;
-const SIZES = process.argv[3] ? process.argv[3].split(',').map(Number) : [1000, 5000, 10000];
+const args = process.argv.slice(2).filter((arg) => !arg.startsWith('--'));
+const RUNS = Number(args[0]) || 5;
+const SIZES = args[1] ? args[1].split(',').map(Number) : [1000, 5000, 10000];
+// --list: the register is stored and the list's actions timed, nothing else.
+const LIST_ONLY = process.argv.includes('--list');
 const INSPECTIONS = 10;
 const TARGET_SIZE = 5000;
 const COMPANY = { name: 'Chłodnictwo „Żuraw” Sp. z o.o.', address: 'ul. Długa 5, Gdańsk' };
@@ -127,10 +132,33 @@ async function restoreOnce(host) {
   return performance.now() - start;
 }
 
-/** The list's action, to the painted frame, from the whole list with no search. */
+/** Resolves once the window has drawn nothing for a while: nothing left over to draw. */
+async function windowQuiet(host) {
+  await host.command({ cmd: 'draws' });
+  for (;;) {
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    if ((await host.command({ cmd: 'draws' })).length === 0) return;
+  }
+}
+
+/**
+ * The list's action, from the whole list with no search, until the window drew its result.
+ * Drawn without the GPU, the engine may answer the page's frame callback only frames later,
+ * so the page's own clock would count those frames too: the window's first draw after the
+ * handler has run is taken instead, on the same wall clock as the page's. Nothing else
+ * draws meanwhile: the page is at rest, and the window's scrollbars do not fade.
+ */
 async function listCaseOnce(host, name) {
-  const result = await host.inPage(runCase, { name, run: 0 });
-  return result.total;
+  await windowQuiet(host);
+  const sample = await host.inPage(runCase, { name, run: 0 });
+  const draws = await host.command({ cmd: 'draws' });
+  const handled = sample.at + sample.script;
+  const drawn = draws.find((at) => at >= handled);
+  if (drawn === undefined) throw new Error(`${name}: the window did not draw after the action`);
+  // A long list is put in order in two steps; the rows that moved last are in place once
+  // the window has drawn after them.
+  const placed = sample.moved ? draws.find((at) => at >= sample.moved) : drawn;
+  return { drawn: drawn - sample.at, placed: Math.max(drawn, placed ?? drawn) - sample.at };
 }
 
 const fmt = (ms) => `${Math.round(ms)} ms`;
@@ -145,10 +173,30 @@ const load = () =>
     .map((value) => value.toFixed(2))
     .join(' ');
 
+/** Start-up, the saves, the backup and the restore with the register stored. */
+async function measureStoreActions(repeat) {
+  await repeat('start-up', () => startupOnce(host));
+  await host.eval(`
+    const { loadDevices } = await import('/records/store.js');
+    const devices = loadDevices();
+    window.__benchMiddleId = devices[devices.length >> 1].id;
+    return true;
+  `);
+  await repeat('new report saved', (run) => saveReportOnce(host, run));
+  await repeat('edited unit saved', (run) => saveEditOnce(host, run));
+  await repeat('backup', () => backupOnce(host, folder));
+  for (const name of readdirSync(folder)) rmSync(join(folder, name));
+  await repeat('restore', () => restoreOnce(host));
+}
+
 const loadBefore = load();
 const home = makeHome();
 const folder = mkdtempSync(join(tmpdir(), 'vendrilo-kopie-'));
-const host = await startHost({ home });
+// Overlay scrollbars fade out over some 3 s after every load, drawing the window at each
+// frame: classic ones leave the window still until the page changes.
+const host = await startHost({ home, env: { GTK_OVERLAY_SCROLLING: '0' } });
+// The size the list benchmarks give their windows.
+await host.command({ cmd: 'resize', width: 1200, height: 900 });
 const rows = [];
 let emptyStartup = 0;
 try {
@@ -159,32 +207,29 @@ try {
     await replaceStore(host, {});
     const stored = await storeRegister(host, size);
     if (!stored.ok) throw new Error(`${size} units refused: ${stored.message}`);
+    console.error(`${size} units, ${stored.chars} characters, stored in ${fmt(stored.ms)}`);
     const times = {};
+    const wholeTimes = {};
     const repeat = async (name, once) => {
       const values = [];
       for (let run = 0; run < RUNS; run++) values.push(await once(run));
       times[name] = median(values);
+      // As it goes, so a long run shows where it is.
+      console.error(`${size} units, ${name}: ${values.map(fmt).join(', ')}`);
     };
-    await repeat('start-up', () => startupOnce(host));
-    await host.eval(`
-      const { loadDevices } = await import('/records/store.js');
-      const devices = loadDevices();
-      window.__benchMiddleId = devices[devices.length >> 1].id;
-      return true;
-    `);
-    await repeat('new report saved', (run) => saveReportOnce(host, run));
-    await repeat('edited unit saved', (run) => saveEditOnce(host, run));
-    await repeat('backup', () => backupOnce(host, folder));
-    for (const name of readdirSync(folder)) rmSync(join(folder, name));
-    await repeat('restore', () => restoreOnce(host));
+    if (!LIST_ONLY) await measureStoreActions(repeat);
     for (const name of LIST_CASES) {
       // Each run starts from the list as the page starts: no search, stored order.
+      const placed = [];
       await repeat(name, async () => {
         await reloadPage(host);
-        return listCaseOnce(host, name);
+        const times = await listCaseOnce(host, name);
+        placed.push(times.placed);
+        return times.drawn;
       });
+      wholeTimes[name] = median(placed);
     }
-    rows.push({ size, stored, times });
+    rows.push({ size, stored, times, wholeTimes });
   }
 } finally {
   host.kill();
@@ -199,10 +244,16 @@ const names = ['start-up', ...Object.keys(TARGETS)];
 console.log(['units', 'store (chars)', 'stored in', ...names].join(' | '));
 for (const { size, stored, times } of rows) {
   const cells = names.map((name) => {
+    if (times[name] === undefined) return '-';
     if (name !== 'start-up') return fmt(times[name]) + verdict(name, times[name], size);
     const longer = times[name] - emptyStartup;
     const met = size === TARGET_SIZE ? (longer <= 1000 ? ' met' : ' MISSED') : '';
     return `${fmt(times[name])} (+${fmt(longer)})${met}`;
   });
   console.log([size, stored.chars, fmt(stored.ms), ...cells].join(' | '));
+}
+console.log('\nThe list, until every row is in place (a long list is placed in two steps)');
+console.log(['units', ...LIST_CASES].join(' | '));
+for (const { size, wholeTimes } of rows) {
+  console.log([size, ...LIST_CASES.map((name) => fmt(wholeTimes[name]))].join(' | '));
 }

@@ -74,6 +74,9 @@ export async function runCase({ name, run }) {
   setField(filter, 'all', 'change');
   setField(search, '', 'input');
   let act;
+  // The search field at the top of the window, the first rows below it; a details row
+  // is looked at in the middle of the window.
+  let view = search;
   if (name === 'search keystroke') {
     act = () => setField(search, 'k', 'input');
   } else if (name === 'search narrows') {
@@ -101,7 +104,10 @@ export async function runCase({ name, run }) {
     const button = buttons[Math.floor(buttons.length / 2)];
     if (name === 'close details row') button.click();
     act = () => button.click();
+    view = button;
   }
+  // In sight, as the user has it: an action whose result is out of view may show nothing.
+  view.scrollIntoView({ block: view === search ? 'start' : 'center' });
   await setUp();
   // Out of the frame's callbacks, so the action waits for the next frame as a user's would.
   await new Promise((resolve) => {

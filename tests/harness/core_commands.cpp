@@ -77,6 +77,14 @@ void addCoreCommands(CommandTable& commands, HarnessContext& context) {
     reply.ok();
   });
 
+  // The main window's draws since the last time this was asked, as wall-clock ms.
+  commands.add("draws", [&context](const Json&, const Reply& reply) {
+    Json times = Json::array();
+    for (const double at : context.draws) times.push_back(at);
+    context.draws.clear();
+    reply.ok(times);
+  });
+
   // The close button: answered at once, the process ends when the window has closed.
   commands.add("close", [&context](const Json&, const Reply& reply) {
     reply.ok();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,11 +22,16 @@ class MailRecorder final : public MailLauncher {
 };
 
 // What the test host's commands reach. Filled in as start-up goes on: `app` once the
-// application exists, `mainView` once the main window's view exists.
+// application exists, `mainView` once the main window's view exists. `draws` holds the
+// wall-clock times (ms since 1970) of the main window's recent draws, the newest last:
+// drawn without the GPU, the engine may answer a page's frame callback only frames
+// later, so a benchmark learns when its result reached the screen from the window.
 struct HarnessContext {
+  static constexpr std::size_t kDrawsKept = 4096;
   std::shared_ptr<MailRecorder> mail = std::make_shared<MailRecorder>();
   Application* app = nullptr;
   WebView* mainView = nullptr;
+  std::deque<double> draws;
 };
 
 }  // namespace vendrilo::harness

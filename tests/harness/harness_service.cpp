@@ -1,5 +1,6 @@
 #include "harness_service.hpp"
 
+#include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include "app_config.hpp"
@@ -37,6 +38,14 @@ void announceReady(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
                                                  nullptr, loadAwaited, nullptr);
 }
 
+// Connected after the window's own handler: the draw has been done when this runs.
+gboolean noteDraw(GtkWidget*, cairo_t*, gpointer data) {
+  auto& draws = static_cast<HarnessContext*>(data)->draws;
+  draws.push_back(static_cast<double>(g_get_real_time()) / 1000.0);
+  if (draws.size() > HarnessContext::kDrawsKept) draws.pop_front();
+  return FALSE;
+}
+
 }  // namespace
 
 void HarnessService::attach(WebView& view) {
@@ -44,6 +53,8 @@ void HarnessService::attach(WebView& view) {
   context_.mainView = &view;
   g_signal_connect(view.nativeHandle(NativeHandle::webView), "load-changed",
                    G_CALLBACK(announceReady), nullptr);
+  g_signal_connect_after(view.nativeHandle(NativeHandle::webView), "draw", G_CALLBACK(noteDraw),
+                         &context_);
   channel_ = std::make_unique<ControlChannel>(
       [this](const Json& request) {
         commands_.run(request, Reply(request.value("id", Json()), ControlChannel::send));

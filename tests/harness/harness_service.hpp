@@ -27,7 +27,7 @@ class HarnessService final : public Service {
   std::unique_ptr<ControlChannel> channel_;
 };
 
-// eval, window, resize, mailto, systemMail and close.
+// eval, window, resize, draws, mailto, systemMail and close.
 void addCoreCommands(CommandTable& commands, HarnessContext& context);
 
 }  // namespace vendrilo::harness
