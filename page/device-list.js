@@ -11,7 +11,13 @@ import {
   formatDate,
 } from './records/calendar.js';
 import { saveRefusal } from './records/save-gate.js';
-import { CLIENTS_KEY, STORAGE_KEY, listOf, listTexts, loadDevices } from './records/store.js';
+import {
+  CLIENTS_KEY,
+  STORAGE_KEY,
+  listOf,
+  listTexts,
+  loadDeviceByIdText,
+} from './records/store.js';
 import { drawEach, isRecord, textOf } from './records/text.js';
 import { clientSearchText, matchesQuery, searchQuery } from './search-match.js';
 import { byId } from './dom.js';
@@ -32,10 +38,6 @@ const MSG_NOT_READ =
 const LIST_PORTS = { redrawList: () => renderDevices() };
 
 const rows = new KeyedRows();
-
-function findDevice(devices, id) {
-  return devices.find((device) => isRecord(device) && textOf(device.id) === id);
-}
 
 function tableBody() {
   return /** @type {HTMLTableSectionElement | null} */ (
@@ -186,7 +188,8 @@ export function renderDevices() {
  */
 function toggleDetailsRow(deviceId, nextServiceText) {
   const id = textOf(deviceId);
-  const device = findDevice(loadDevices(), id);
+  // The unit alone: parsing a large register whole to find it takes longer than the click.
+  const device = loadDeviceByIdText(id);
   const body = tableBody();
   if (!device || !body) return;
 
@@ -218,7 +221,7 @@ export async function handleListClick(event) {
     toggleDetailsRow(id, nextServiceText);
     return;
   }
-  const device = id === null ? undefined : findDevice(loadDevices(), id);
+  const device = id === null ? null : loadDeviceByIdText(id);
   if (!device) return;
   await runDetailsAction(action, device, { nextServiceText, reportId }, LIST_PORTS);
 }

@@ -8,7 +8,7 @@ import { escapeHtml } from '../escape-html.js';
 import { askConfirm, wasSaved } from '../messages.js';
 import { getLastServiceFromHistory } from '../records/calendar.js';
 import { assessFgas, fgasDetailsLine } from '../records/fgas.js';
-import { getClientById, loadClients, loadDevices, saveDevices } from '../records/store.js';
+import { loadClientById, loadDevices, saveDevices } from '../records/store.js';
 import { byText, isRecord, textOf } from '../records/text.js';
 import {
   deleteReport,
@@ -172,7 +172,7 @@ function reportLine(report, id) {
  * @param {string} nextServiceText
  */
 export function detailsBoxHtml(device, nextServiceText) {
-  const client = device.clientId ? getClientById(loadClients(), device.clientId) : null;
+  const client = device.clientId ? loadClientById(device.clientId) : null;
   const id = escapeHtml(textOf(device.id));
   const next = ` data-next-service="${escapeHtml(nextServiceText)}"`;
 

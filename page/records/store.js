@@ -89,9 +89,15 @@ let backend = null;
 /** Every stored key's text, as the store last took it. */
 let texts = new Map();
 /**
+ * Where the first entry of each id is in a list: by the id's value and type, and by the
+ * id's text (ids in markup are text, stored ids may be numbers).
+ * @typedef {{ byValue: Map<string, number>, byText: Map<string, number> }} ListPlaces
+ */
+
+/**
  * A list key's entries and where each id is, for the text they make; worked out when
  * first asked for, and kept from a save.
- * @type {Map<string, { text: string, entries: string[], places: Map<string, number> | null }>}
+ * @type {Map<string, { text: string, entries: string[], places: ListPlaces | null }>}
  */
 const lists = new Map();
 /** The last write under way; each write starts after the one before has settled. */
@@ -484,15 +490,34 @@ function storedList(key) {
     lists.set(key, list);
   }
   if (list.places === null) {
-    /** @type {Map<string, number>} */
-    const places = new Map();
+    /** @type {ListPlaces} */
+    const places = { byValue: new Map(), byText: new Map() };
     list.entries.forEach((entry, i) => {
       const found = idOfEntry(entry);
-      if (found && !places.has(placeKey(found.id))) places.set(placeKey(found.id), i);
+      if (!found) return;
+      if (!places.byValue.has(placeKey(found.id))) places.byValue.set(placeKey(found.id), i);
+      if (!places.byText.has(textOf(found.id))) places.byText.set(textOf(found.id), i);
     });
     list.places = places;
   }
   return list;
+}
+
+/**
+ * The first stored record of a list key whose id reads as `idText`, read alone; null
+ * when there is none.
+ * @param {string} key
+ * @param {string} idText
+ * @returns {Record<string, any> | null}
+ */
+function recordByIdText(key, idText) {
+  const list = storedList(key);
+  if (list === null) {
+    const found = readList(key).find((record) => isRecord(record) && textOf(record.id) === idText);
+    return found ?? null;
+  }
+  const place = list.places?.byText.get(idText);
+  return place === undefined ? null : JSON.parse(list.entries[place]);
 }
 
 /**
@@ -568,8 +593,17 @@ export function loadDevice(id) {
     const found = loadDevices().find((device) => isRecord(device) && device.id === id);
     return found ?? null;
   }
-  const place = list.places?.get(placeKey(id));
+  const place = list.places?.byValue.get(placeKey(id));
   return place === undefined ? null : JSON.parse(list.entries[place]);
+}
+
+/**
+ * The first stored unit whose id reads as `idText`, as a row of the list names it, read
+ * alone. Null when there is none.
+ * @param {string} idText
+ */
+export function loadDeviceByIdText(idText) {
+  return recordByIdText(STORAGE_KEY, idText);
 }
 
 /**
@@ -593,7 +627,7 @@ export function saveDevice(device, { asNew = false } = {}) {
   }
   const entries = list.entries.slice();
   const text = JSON.stringify(device) ?? 'null';
-  const found = asNew ? undefined : list.places?.get(placeKey(device.id));
+  const found = asNew ? undefined : list.places?.byValue.get(placeKey(device.id));
   const place = found ?? entries.length;
   entries[place] = text;
   return writeTexts([
@@ -604,6 +638,17 @@ export function saveDevice(device, { asNew = false } = {}) {
 /** @returns {ClientRecord[]} */
 export function loadClients() {
   return readList(CLIENTS_KEY);
+}
+
+/**
+ * The client `getClientById(loadClients(), id)` finds, without reading every client.
+ * @param {unknown} id
+ * @returns {ClientRecord | null}
+ */
+export function loadClientById(id) {
+  const wanted = textOf(id);
+  if (wanted === '') return null;
+  return /** @type {ClientRecord | null} */ (recordByIdText(CLIENTS_KEY, wanted));
 }
 
 /**

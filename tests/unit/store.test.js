@@ -8,9 +8,11 @@ import {
   STORAGE_KEY,
   buildClientKey,
   getClientById,
+  loadClientById,
   loadClients,
   loadCompany,
   loadDevice,
+  loadDeviceByIdText,
   loadDevices,
   saveClients,
   saveClientsWithDevices,
@@ -207,6 +209,30 @@ test('getClientById matches ids by their text form', () => {
   for (const [id, expected] of cases) assert.equal(getClientById(clients, id), expected, `${id}`);
   assert.equal(getClientById(undefined, 1), null);
   assert.equal(getClientById(null, '1'), null);
+});
+
+test('a unit and a client are read alone by the text of their id, the first one that has it', async () => {
+  const units = [null, { model: 'bez id' }, { id: 1, model: 'A' }, { id: '1', model: 'B' }, 7];
+  const clients = [[1], { name: 'bez id' }, { id: 0, name: 'Zero' }, { id: '55', name: 'T' }];
+  const deviceCases = [
+    ['1', units[2]],
+    ['', units[1]],
+    ['2', null],
+    ['7', null],
+  ];
+  const clientCases = [0, '0', 55, '55', '', null, undefined, '1'];
+  // As the page writes the lists, and as another program may have: the same answers.
+  for (const write of [JSON.stringify, (list) => ` ${JSON.stringify(list, null, 1)}`]) {
+    await openMemoryStore({ [STORAGE_KEY]: write(units), [CLIENTS_KEY]: write(clients) });
+    for (const [idText, expected] of deviceCases) {
+      assert.deepEqual(loadDeviceByIdText(idText), expected, `unit ${idText}`);
+    }
+    for (const id of clientCases) {
+      assert.deepEqual(loadClientById(id), getClientById(clients, id), `client ${id}`);
+    }
+  }
+  assert.equal((await saveDevice({ id: 1, model: 'C' })).ok, true);
+  assert.deepEqual(loadDeviceByIdText('1'), { id: 1, model: 'C' }, 'the saved unit');
 });
 
 test('getClientById with an empty id does not look at the list', () => {
