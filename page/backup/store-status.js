@@ -77,7 +77,7 @@ function fillingMessage(percent, { byDisk, freeDiskBytes }) {
   if (!byDisk || freeDiskBytes === null) return text;
   return (
     `${text} Na dysku z danymi programu zostało tylko ok. ${roomText(freeDiskBytes)} ` +
-    'wolnego miejsca: zwolnij na nim miejsce.'
+    'wolnego miejsca: usuń z niego niepotrzebne pliki.'
   );
 }
 

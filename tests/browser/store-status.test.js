@@ -15,7 +15,7 @@ const GIGABYTE = 1024 ** 3;
 /** The filling message where the disk sets the room, with `free` as the user reads it. */
 const diskFilling = (percent, free) =>
   `${FILLING.replace('80%', `${percent}%`)} Na dysku z danymi programu zostało tylko ok. ` +
-  `${free} wolnego miejsca: zwolnij na nim miejsce.`;
+  `${free} wolnego miejsca: usuń z niego niepotrzebne pliki.`;
 
 let browser;
 before(async () => {
