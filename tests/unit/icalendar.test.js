@@ -62,7 +62,9 @@ describe('calendar file', () => {
       ].join('\n'),
     );
     assert.equal(split.location, 'Kraków, Długa 1', "without a location: the client's address");
-    assert.equal(events[0].getFirstPropertyValue('dtstamp').toString(), '2024-01-15T09:30:00Z');
+    // The stamp is the moment of NOW in UTC, whatever zone the test runs in.
+    const stamp = NOW.toISOString().replace(/\.\d{3}Z$/, 'Z');
+    assert.equal(events[0].getFirstPropertyValue('dtstamp').toString(), stamp);
 
     const alarm = events[0].getFirstSubcomponent('valarm');
     assert.equal(alarm.getFirstPropertyValue('action'), 'DISPLAY');
