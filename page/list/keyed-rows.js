@@ -36,10 +36,32 @@ function moveRow(body, row, before) {
 }
 
 /**
- * The rows of one drawing: their plans in order, and each row once it has been made.
+ * The rows of one drawing: their plans in order, each row once it has been made, and the
+ * rows of the drawing before that are still to leave.
  * @typedef {{ body: HTMLTableSectionElement, plans: RowPlan[], rows: (Element | null)[],
- *   placed: number }} Drawing
+ *   placed: number, leaving: ChildNode[] }} Drawing
  */
+
+/**
+ * Whether the first `count` rows of a drawing will fill the part of the body in sight,
+ * judged by the body's rows as they are now: half as many of them must reach the bottom of
+ * the view (the window, and every box around the body that cuts off what overflows it).
+ * Read before anything changes, while the engine's layout is still the one drawn.
+ * @param {HTMLTableSectionElement} body
+ * @param {number} count
+ */
+function firstRowsFillView(body, count) {
+  const rows = body.children;
+  const gauge = rows[Math.min(Math.floor(count / 2), rows.length) - 1];
+  if (!gauge) return false;
+  let viewBottom = window.innerHeight;
+  for (let box = body.parentElement; box && box !== document.body; box = box.parentElement) {
+    if (getComputedStyle(box).overflowY !== 'visible') {
+      viewBottom = Math.min(viewBottom, box.getBoundingClientRect().bottom);
+    }
+  }
+  return gauge.getBoundingClientRect().bottom >= viewBottom;
+}
 
 /**
  * Marks every second row of the body for the stripe; only the rows from `from` to `to`
@@ -105,15 +127,22 @@ export class KeyedRows {
       if (row && !this.#made.has(key)) this.#made.set(key, row);
     });
 
-    // Rows that go leave at once; rows kept stay where they are until placed.
+    // Rows kept stay where they are until placed. Rows that go leave at once, unless many
+    // go and the rows placed at once fill the view: then they wait below those, out of
+    // sight, until the task after the frame. A row leaving costs the engine its boxes
+    // (about 45 µs a row in WebKitGTK), so a filter that keeps 400 rows of 5,000 spent
+    // some 200 ms before its first frame.
     /** @type {Set<Node | null>} */
     const kept = new Set(rows);
-    for (const child of [...body.childNodes]) if (!kept.has(child)) child.remove();
+    const leaving = [...body.childNodes].filter((child) => !kept.has(child));
     const inParts = rows.length > AT_ONCE;
+    const atOnce = inParts ? FIRST_ROWS : rows.length;
+    const leaveLater = leaving.length > AT_ONCE && firstRowsFillView(body, atOnce);
+    if (!leaveLater) for (const child of leaving) child.remove();
     /** @type {Drawing} */
-    const drawing = { body, plans, rows, placed: 0 };
-    this.#place(drawing, inParts ? FIRST_ROWS : rows.length);
-    if (inParts) {
+    const drawing = { body, plans, rows, placed: 0, leaving: leaveLater ? leaving : [] };
+    this.#place(drawing, atOnce);
+    if (inParts || leaveLater) {
       this.#placing = drawing;
       afterNextFrame(() => this.finish(drawing));
     }
@@ -133,6 +162,8 @@ export class KeyedRows {
   finish(drawing = this.#placing) {
     if (!drawing || drawing !== this.#placing) return;
     this.#placing = null;
+    for (const child of drawing.leaving) if (child.parentNode === drawing.body) child.remove();
+    drawing.leaving = [];
     this.#place(drawing, drawing.rows.length);
   }
 

@@ -261,6 +261,40 @@ describe('a long list', () => {
     await waitForList(page, SORTED);
   });
 
+  test('a search that takes most rows out shows only matching rows in sight at once', async () => {
+    const matching = STORED.filter((id) => `model ${id}`.includes('model 4'));
+    // The list's own scroll area at its top, and scrolled far down.
+    for (const scrollTop of [0, 20_000]) {
+      const page = await browser.newPage({ store: store(LONG), now: NOW });
+      await waitForList(page, STORED);
+      const seen = await page.evaluate((scrollTop) => {
+        const scroller = /** @type {HTMLElement} */ (document.querySelector('.table-scroll'));
+        scroller.scrollIntoView();
+        scroller.scrollTop = scrollTop;
+        const search = /** @type {HTMLInputElement} */ (document.getElementById('searchClient'));
+        search.value = 'model 4';
+        search.dispatchEvent(new Event('input'));
+        // What the frame after the keystroke shows in the list's area.
+        const view = scroller.getBoundingClientRect();
+        const bottom = Math.min(view.bottom, innerHeight);
+        return [...document.querySelectorAll('#devicesTableBody > tr')]
+          .filter((row) => {
+            const box = row.getBoundingClientRect();
+            return box.bottom > view.top && box.top < bottom;
+          })
+          .map((row) => row.dataset.id);
+      }, scrollTop);
+      assert.ok(seen.length > 5, `${scrollTop}: rows in sight`);
+      assert.deepEqual(
+        seen.filter((id) => !matching.includes(id)),
+        [],
+        `${scrollTop}: only matching rows`,
+      );
+      if (scrollTop === 0) assert.deepEqual(seen, matching.slice(0, seen.length));
+      await waitForList(page, matching);
+    }
+  });
+
   test('a search or a details row while rows still wait ends in the right list', async () => {
     const page = await browser.newPage({ store: store(LONG), now: NOW });
     await waitForList(page, STORED);
