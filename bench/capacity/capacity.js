@@ -1,8 +1,8 @@
 // Register benchmark in the real host: a register of 1,000, 5,000 and 10,000 realistic
 // units (one client each, installation and ten yearly inspections: 11 reports a unit),
 // stored through the page's own store, and how long the user waits with it.
-// Not a test; run with `bench/capacity/run [runs] [sizes, e.g. 1000,5000] [--list]`
-// (--list: only the list's actions, on the stored register).
+// Not a test; run with `bench/capacity/run [runs] [sizes, e.g. 1000,5000] [--list|--store]`
+// (--list: only the list's actions, on the stored register; --store: all but those).
 //
 // Targets at 5,000 units: the register is stored and nothing refused; saving one new
 // report, and saving an edited unit, each durable within 150 ms; start-up until the list
@@ -22,6 +22,7 @@
 import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { setTimeout as delay } from 'node:timers/promises';
 import { makeHome, reloadPage, replaceStore, startHost } from '../../tests/support/host.js';
 import { runCase } from '../list/cases.js';
 import { makeRecords } from './records.js';
@@ -31,6 +32,8 @@ const RUNS = Number(args[0]) || 5;
 const SIZES = args[1] ? args[1].split(',').map(Number) : [1000, 5000, 10000];
 // --list: the register is stored and the list's actions timed, nothing else.
 const LIST_ONLY = process.argv.includes('--list');
+// --store: the register is stored and the store's own actions timed, not the list's.
+const STORE_ONLY = process.argv.includes('--store');
 const INSPECTIONS = 10;
 const TARGET_SIZE = 5000;
 const COMPANY = { name: 'Chłodnictwo „Żuraw” Sp. z o.o.', address: 'ul. Długa 5, Gdańsk' };
@@ -68,8 +71,30 @@ function storeRegister(host, units) {
   `);
 }
 
-/** Asks for a reload and times it until the page has started again, its list drawn. */
-async function startupOnce(host) {
+/**
+ * Waits until every unit's row is in place and drawn: a long list puts most of its rows in
+ * place in a task after the page has started, and a reload or a restore asked for before
+ * that waits for it, which the user, who starts the program once, never does.
+ */
+function untilRowsInPlace(host, units) {
+  return host.eval(`
+    const body = document.getElementById('devicesTableBody');
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    for (let frames = 0; body.rows.length < ${units}; frames++) {
+      if (frames > 1000) throw new Error('the list never showed every unit');
+      await frame();
+    }
+    await frame();
+    return true;
+  `);
+}
+
+/**
+ * Asks for a reload, from a page with every row in place, and times it until the page
+ * has started again, its list drawn (its first rows; the others follow in the next task).
+ */
+async function startupOnce(host, units) {
+  await untilRowsInPlace(host, units);
   const start = performance.now();
   await reloadPage(host);
   return performance.now() - start;
@@ -113,8 +138,16 @@ async function backupOnce(host, folder) {
   `);
 }
 
-/** One full restore of the store as it is, until the reloaded page has started. */
-async function restoreOnce(host) {
+let lastRestoreSecond = 0;
+
+/**
+ * One full restore of the store as it is, from a page with every row in place, until the
+ * reloaded page has started.
+ */
+async function restoreOnce(host, units) {
+  // The safety copy before a restore is named after its second, and never replaced.
+  while (Math.floor(Date.now() / 1000) <= lastRestoreSecond) await delay(10);
+  await untilRowsInPlace(host, units);
   await host.eval(`
     const { takeBackup } = await import('/backup/backup.js');
     window.__benchBytes = takeBackup().bytes;
@@ -129,7 +162,9 @@ async function restoreOnce(host) {
     return true;
   `);
   await ready;
-  return performance.now() - start;
+  const took = performance.now() - start;
+  lastRestoreSecond = Math.floor(Date.now() / 1000);
+  return took;
 }
 
 /** Resolves once the window has drawn nothing for a while: nothing left over to draw. */
@@ -173,9 +208,9 @@ const load = () =>
     .map((value) => value.toFixed(2))
     .join(' ');
 
-/** Start-up, the saves, the backup and the restore with the register stored. */
-async function measureStoreActions(repeat) {
-  await repeat('start-up', () => startupOnce(host));
+/** Start-up, the saves, the backup and the restore with `units` stored. */
+async function measureStoreActions(repeat, units) {
+  await repeat('start-up', () => startupOnce(host, units));
   await host.eval(`
     const { loadDevices } = await import('/records/store.js');
     const devices = loadDevices();
@@ -186,7 +221,7 @@ async function measureStoreActions(repeat) {
   await repeat('edited unit saved', (run) => saveEditOnce(host, run));
   await repeat('backup', () => backupOnce(host, folder));
   for (const name of readdirSync(folder)) rmSync(join(folder, name));
-  await repeat('restore', () => restoreOnce(host));
+  await repeat('restore', () => restoreOnce(host, units));
 }
 
 const loadBefore = load();
@@ -201,13 +236,14 @@ const rows = [];
 let emptyStartup = 0;
 try {
   const empty = [];
-  for (let run = 0; run < RUNS; run++) empty.push(await startupOnce(host));
+  for (let run = 0; run < RUNS; run++) empty.push(await startupOnce(host, 0));
   emptyStartup = median(empty);
   for (const size of SIZES) {
     await replaceStore(host, {});
     const stored = await storeRegister(host, size);
     if (!stored.ok) throw new Error(`${size} units refused: ${stored.message}`);
     console.error(`${size} units, ${stored.chars} characters, stored in ${fmt(stored.ms)}`);
+    await reloadPage(host); // the list as the user sees it: the whole register
     const times = {};
     const wholeTimes = {};
     const repeat = async (name, once) => {
@@ -217,8 +253,8 @@ try {
       // As it goes, so a long run shows where it is.
       console.error(`${size} units, ${name}: ${values.map(fmt).join(', ')}`);
     };
-    if (!LIST_ONLY) await measureStoreActions(repeat);
-    for (const name of LIST_CASES) {
+    if (!LIST_ONLY) await measureStoreActions(repeat, size);
+    for (const name of STORE_ONLY ? [] : LIST_CASES) {
       // Each run starts from the list as the page starts: no search, stored order.
       const placed = [];
       await repeat(name, async () => {
@@ -252,8 +288,10 @@ for (const { size, stored, times } of rows) {
   });
   console.log([size, stored.chars, fmt(stored.ms), ...cells].join(' | '));
 }
-console.log('\nThe list, until every row is in place (a long list is placed in two steps)');
-console.log(['units', ...LIST_CASES].join(' | '));
-for (const { size, wholeTimes } of rows) {
-  console.log([size, ...LIST_CASES.map((name) => fmt(wholeTimes[name]))].join(' | '));
+if (!STORE_ONLY) {
+  console.log('\nThe list, until every row is in place (a long list is placed in two steps)');
+  console.log(['units', ...LIST_CASES].join(' | '));
+  for (const { size, wholeTimes } of rows) {
+    console.log([size, ...LIST_CASES.map((name) => fmt(wholeTimes[name]))].join(' | '));
+  }
 }
