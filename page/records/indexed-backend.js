@@ -71,6 +71,15 @@ async function readEverything(db) {
   const transaction = begin(db, 'readonly');
   const store = transaction.objectStore(TEXTS);
   const [keys, values] = await Promise.all([settled(store.getAllKeys()), settled(store.getAll())]);
+  return sortRead(keys, values);
+}
+
+/**
+ * Every key's text and how each is kept, from the whole object store's keys and values.
+ * @param {IDBValidKey[]} keys
+ * @param {any[]} values
+ */
+function sortRead(keys, values) {
   /** @type {Map<string, string>} */
   const texts = new Map();
   /** @type {Map<string, KeptKey>} */
@@ -221,6 +230,46 @@ function writeKey(store, change, before) {
 }
 
 /**
+ * The database keys one key's text is kept under.
+ * @param {string} key
+ * @param {KeptKey} how
+ */
+function keysOf(key, how) {
+  if ('whole' in how) return [wholeKey(key)];
+  return [orderKey(key), ...how.slots.map((slot) => entryKey(key, slot))];
+}
+
+/**
+ * Makes the object store hold exactly `texts`, over what it holds now (`keys` and
+ * `values`, read in the same transaction): a text equal to the stored one keeps its entry,
+ * so a restore of a backup close to the store writes little. What no key's text is kept
+ * under goes, as a clear would remove it; the mark of the move stays, or is written when
+ * `moved`.
+ * @param {IDBObjectStore} store
+ * @param {Map<string, string>} texts
+ * @param {IDBValidKey[]} keys
+ * @param {any[]} values
+ * @param {boolean} moved
+ * @returns {Map<string, KeptKey>} how each key is kept afterwards
+ */
+function writeOver(store, texts, keys, values, moved) {
+  const found = sortRead(keys, values);
+  const known = new Set([JSON.stringify(MOVED)]);
+  for (const [key, how] of found.kept)
+    for (const kept of keysOf(key, how)) known.add(JSON.stringify(kept));
+  for (const key of keys) if (!known.has(JSON.stringify(key))) store.delete(key);
+  for (const [key, how] of found.kept) if (!texts.has(key)) removeKept(store, key, how);
+  /** @type {Map<string, KeptKey>} */
+  const next = new Map();
+  for (const [key, text] of texts) {
+    const how = writeKey(store, { key, text }, found.kept.get(key));
+    if (how) next.set(key, how);
+  }
+  if (moved && !found.moved) store.put(new Date().toISOString(), MOVED);
+  return next;
+}
+
+/**
  * @param {string} key
  * @param {unknown} cause
  */
@@ -315,16 +364,26 @@ export async function openIndexedBackend() {
     /** @param {Map<string, string>} texts */
     async replaceAll(texts) {
       firstRead = null;
-      /** @type {Map<string, KeptKey>} */
-      const next = new Map();
+      /** @type {Map<string, KeptKey> | null} */
+      let next = null;
+      /** A request the store refused at once, which then aborted the transaction. */
+      let refused = null;
+      // Read and written in one transaction, so what is compared is what is replaced.
       await inTransaction(db, (store) => {
-        store.clear();
-        if (moved) store.put(new Date().toISOString(), MOVED);
-        for (const [key, text] of texts) {
-          const how = writeKey(store, { key, text }, undefined);
-          if (how) next.set(key, how);
-        }
+        const keys = store.getAllKeys();
+        const values = store.getAll();
+        values.onsuccess = () => {
+          try {
+            next = writeOver(store, texts, keys.result, values.result, moved);
+          } catch (error) {
+            refused = error;
+            store.transaction.abort();
+          }
+        };
+      }).catch((error) => {
+        throw refused ?? error;
       });
+      if (next === null) throw new Error('the store was not replaced');
       kept = next;
     },
     /** Marks the store as the one the records were moved into, once they are all there. */

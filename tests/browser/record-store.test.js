@@ -91,3 +91,68 @@ test('each save writes only the entries that changed, and the text stays its JSO
   );
   assert.deepEqual(page.errors, []);
 });
+
+test('a restore writes only the entries that differ and leaves the database holding exactly the backup', async () => {
+  const page = await browser.newPage({
+    now: NOW,
+    store: { [CLIENTS_KEY]: JSON.stringify([ANNA]), [DEVICES_KEY]: JSON.stringify(UNITS) },
+  });
+  // An entry no order names, as a write cut off by an older version could leave.
+  await page.evaluate(async (key) => {
+    const db = await new Promise((resolve, reject) => {
+      const opening = indexedDB.open('vendrilo-serwis');
+      opening.onsuccess = () => resolve(opening.result);
+      opening.onerror = () => reject(opening.error);
+    });
+    const writing = db.transaction('texts', 'readwrite');
+    writing.objectStore('texts').put('{"id":9}', ['entry', key, 99]);
+    await new Promise((resolve) => (writing.oncomplete = resolve));
+    db.close();
+  }, DEVICES_KEY);
+  await page.evaluate(countWrites);
+
+  const backup = {
+    [CLIENTS_KEY]: JSON.stringify([ANNA]),
+    [DEVICES_KEY]: JSON.stringify([UNITS[2], { ...UNITS[0], model: 'Gree Amber' }]),
+    serwis_dane_firmy_v1: '{"name":"Chłodnictwo"}',
+  };
+  assert.deepEqual(
+    await page.evaluate(async (data) => {
+      const { replaceStore } = await import('/records/whole-store.js');
+      return (await replaceStore(data)).ok;
+    }, backup),
+    true,
+  );
+  // The edited unit and the company are new; the unit that went, the edited unit's old
+  // text and the stray entry go; the unit kept and the client are not written.
+  assert.deepEqual(await writes(page), [
+    'delete entry',
+    'delete entry',
+    'delete entry',
+    'put entry',
+    'put order',
+    'put whole',
+  ]);
+  assert.deepEqual(await readStore(page), backup);
+  const keys = await page.evaluate(async () => {
+    const db = await new Promise((resolve) => {
+      const opening = indexedDB.open('vendrilo-serwis');
+      opening.onsuccess = () => resolve(opening.result);
+    });
+    const reading = db.transaction('texts').objectStore('texts').getAllKeys();
+    const found = await new Promise(
+      (resolve) => (reading.onsuccess = () => resolve(reading.result)),
+    );
+    db.close();
+    return found.filter((key) => key[0] !== 'meta').map((key) => key.slice(0, 2).join(' '));
+  });
+  assert.deepEqual(keys.sort(), [
+    `entry ${CLIENTS_KEY}`,
+    `entry ${DEVICES_KEY}`,
+    `entry ${DEVICES_KEY}`,
+    `order ${CLIENTS_KEY}`,
+    `order ${DEVICES_KEY}`,
+    'whole serwis_dane_firmy_v1',
+  ]);
+  assert.deepEqual(page.errors, []);
+});
