@@ -5,7 +5,7 @@
 // handed in below, so no panel imports another to redraw it.
 import { migrateLegacyDevicesToClients } from './records/migration.js';
 import { openRecordStore } from './records/open-store.js';
-import { whileWriting } from './records/store.js';
+import { loadClients, loadDevices, whileWriting } from './records/store.js';
 import { keepUnreadTexts, repairRepeatedIds } from './records/start-checks.js';
 import { moveUnreadTextsOut } from './records/store.js';
 import { printServiceSchedule } from './documents/service-schedule.js';
@@ -106,8 +106,13 @@ keepUnreadTextsInFiles(); // host only: beside the safety copies, not in the sto
 const unreadNotice = await keepUnreadTexts();
 if (unreadNotice) showMessage(unreadNotice);
 await moveUnreadTextsOut(); // host only: what the store kept of such text goes there too
-(await repairRepeatedIds()).forEach(wasSaved);
-(await migrateLegacyDevicesToClients()).forEach(wasSaved);
+// The lists are parsed once for both (a large register takes a while to parse): the
+// repair changes them only where it saves them, so unless a save of it was refused they
+// are what the store holds.
+const lists = { devices: loadDevices(), clients: loadClients() };
+const repairRefused = await repairRepeatedIds({ lists });
+repairRefused.forEach(wasSaved);
+(await migrateLegacyDevicesToClients(repairRefused.length ? {} : { lists })).forEach(wasSaved);
 renderClientSelect(''); // 3. no client selected yet
 setFormMode('add'); // 4. sets the submit label
 renderDevices(); // 5. every stored device, no filter, no search, no client

@@ -33,20 +33,22 @@ function randomBelow(limit) {
  * All or nothing: units are saved only after their clients were, and a refused unit list
  * takes the clients back. Nothing happens while the client list cannot be read: the
  * clients it holds would be written over. (An unreadable unit list reads as empty.)
- * @param {{ now?: () => number, randomBelow?: (limit: number) => number }} [sources]
+ * @param {{ now?: () => number, randomBelow?: (limit: number) => number,
+ *   lists?: { devices: any[], clients: any[] } }} [sources] `lists`: the stored lists,
+ *   read already
  * @returns {Promise<SaveResult[]>} the refused saves, for the page to tell
  */
 export async function migrateLegacyDevicesToClients(sources = {}) {
   const now = sources.now ?? nowMs;
   const random = sources.randomBelow ?? randomBelow;
 
-  const devices = loadDevices();
+  const devices = sources.lists?.devices ?? loadDevices();
   if (devices.length === 0) return [];
   const pending = devices.filter((d) => isRecord(d) && !hasClientRef(d));
   if (!pending.some(hasLegacyData)) return [];
   if (!isReadable(CLIENTS_KEY)) return [];
 
-  const clients = loadClients();
+  const clients = sources.lists?.clients ?? loadClients();
   const idByKey = new Map();
   const takenIds = new Set();
   for (const client of clients) {

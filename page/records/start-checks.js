@@ -113,16 +113,18 @@ function repairDevices(devices, now) {
  * Repairs repeated ids among units, among each unit's reports and among clients. Nothing
  * is merged or deleted, and units keep their clientId, so they stay with the first client
  * of that id.
- * @param {{ now?: () => number }} [sources]
+ * @param {{ now?: () => number, lists?: { devices: any[], clients: any[] } }} [sources]
+ *   `lists`: the stored lists, read already; repaired in place where they are saved
  * @returns {Promise<SaveResult[]>} the refused saves, for the page to tell
  */
 export async function repairRepeatedIds(sources = {}) {
   const now = sources.now ?? nowMs;
+  const given = sources.lists;
   const refused = [];
   /** @type {Array<[string, () => any[], (list: any[]) => Promise<SaveResult>, typeof repairList]>} */
   const lists = [
-    ['klimatyzacji i raportów', loadDevices, saveDevices, repairDevices],
-    ['klientów', loadClients, saveClients, repairList],
+    ['klimatyzacji i raportów', () => given?.devices ?? loadDevices(), saveDevices, repairDevices],
+    ['klientów', () => given?.clients ?? loadClients(), saveClients, repairList],
   ];
   for (const [what, load, save, repair] of lists) {
     const list = load();

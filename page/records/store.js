@@ -245,8 +245,14 @@ export function parseStored(key, text) {
   return value === null || SHAPES[key](value) ? { value } : null;
 }
 
-/** @param {string} key one of RECORD_KEYS */
+/**
+ * Whether a record key's stored text can be read. A list the store keeps as entries was
+ * a list when it was written, entry by entry as JSON, so it is not parsed again for this:
+ * a large register's text takes a while to parse.
+ * @param {string} key one of RECORD_KEYS
+ */
 export function isReadable(key) {
+  if (SHAPES[key] === Array.isArray && texts.has(key) && backend?.entriesOf?.(key)) return true;
   return parseStored(key, readText(key)) !== null;
 }
 
