@@ -227,21 +227,41 @@ OrError<SafetyCopyInfo> SafetyCopies::write(std::span<const std::uint8_t> bytes,
   const auto written = writeFile(permission, (folder_ / name).string(), bytes);
   if (!written.ok()) return written.error;
 
-  // Only now that the new copy is there may older ones go.
-  prune(name);
+  // Only now that the new copy is there may older ones go. Its records are counted from
+  // the bytes at hand rather than read back.
+  const auto records = backupRecords(bytes);
+  prune(name, records ? std::optional(records->count()) : std::nullopt);
   removeStaleTemporaryFiles(folder_);
   return SafetyCopyInfo{name, kind, timeOf(stamp), bytes.size()};
 }
 
-void SafetyCopies::prune(const std::string& justWritten) {
+std::optional<std::size_t> SafetyCopies::recordsOfCopy(const Listed& copy) {
+  const auto known = counted_.find(copy.info.name);
+  if (known != counted_.end() && known->second.size == copy.info.size &&
+      known->second.writtenAt == copy.writtenAt) {
+    return known->second.records;
+  }
+  const auto records = recordsOf(folder_ / copy.info.name);
+  counted_[copy.info.name] = {copy.info.size, copy.writtenAt, records};
+  return records;
+}
+
+void SafetyCopies::prune(const std::string& justWritten,
+                         std::optional<std::size_t> justWrittenRecords) {
   auto listed = listLocked();
   const auto* found = std::get_if<std::vector<Listed>>(&listed);
   if (!found) return;
   std::vector<CopyOnDisk> copies;
+  std::map<std::string, Counted> stillThere;
   for (const auto& copy : *found) {
-    copies.push_back(
-        {copy.info.name, copy.info.kind, copy.writtenAt, recordsOf(folder_ / copy.info.name)});
+    if (copy.info.name == justWritten) {
+      counted_[justWritten] = {copy.info.size, copy.writtenAt, justWrittenRecords};
+    }
+    const auto records = recordsOfCopy(copy);
+    copies.push_back({copy.info.name, copy.info.kind, copy.writtenAt, records});
+    stillThere.insert(counted_.extract(copy.info.name));
   }
+  counted_ = std::move(stillThere);  // copies gone from the folder are forgotten
   const auto plan =
       planPruning(std::move(copies), justWritten, fs::file_time_type::clock::now(), kKept);
   std::error_code error;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -112,11 +113,21 @@ class SafetyCopies {
     SafetyCopyInfo info;
     std::filesystem::file_time_type writtenAt;
   };
+  // The records a copy holds, as pruning counted them, with the file they were counted
+  // in: a copy is read and parsed whole to count them, which for a large register takes
+  // a good part of a second, and a copy's file never changes once written.
+  struct Counted {
+    std::uint64_t size = 0;
+    std::filesystem::file_time_type writtenAt;
+    std::optional<std::size_t> records;
+  };
   [[nodiscard]] OrError<std::vector<Listed>> listLocked() const;
-  void prune(const std::string& justWritten);
+  void prune(const std::string& justWritten, std::optional<std::size_t> justWrittenRecords);
+  std::optional<std::size_t> recordsOfCopy(const Listed& copy);
 
   std::filesystem::path folder_;
   mutable std::mutex mutex_;
+  std::map<std::string, Counted> counted_;  // by file name, guarded by mutex_
 };
 
 }  // namespace vendrilo

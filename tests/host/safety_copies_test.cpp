@@ -279,6 +279,19 @@ TEST_F(SafetyCopiesOnDisk, TheListTellsAnEmptyStoresCopyAndTheOneKeptForItsRecor
   for (const auto& copy : listed) EXPECT_FALSE(copy.keptFuller) << copy.name;
 }
 
+TEST_F(SafetyCopiesOnDisk, ACopyWhoseFileChangedIsCountedAgain) {
+  const std::string full = R"({"serwis_klienci_v1": "[{\"id\":1},{\"id\":2},{\"id\":3}]"})";
+  const std::string older = "kopia_2026-03-06_09-00-00.json";
+  valueOf(copies.write(bytesOf(full), SafetyCopyKind::automatic, older));
+  valueOf(copies.write(bytesOf("{}"), SafetyCopyKind::automatic, "kopia_2026-03-07_09-00-00.json"));
+  EXPECT_TRUE(valueOf(copies.list()).back().keptFuller);
+
+  // Emptied by someone else: the records it held are no longer a reason to keep it.
+  writeAll(folder / older, "{ }");
+  valueOf(copies.write(bytesOf("{}"), SafetyCopyKind::automatic, "kopia_2026-03-08_09-00-00.json"));
+  for (const auto& copy : valueOf(copies.list())) EXPECT_FALSE(copy.keptFuller) << copy.name;
+}
+
 TEST_F(SafetyCopiesOnDisk, ReadsOnlyAListedCopyByItsExactName) {
   const std::string name = "kopia_2026-03-07_09-05-03.json";
   valueOf(copies.write(bytesOf("{\"a\":\"1\"}"), SafetyCopyKind::automatic, name));
