@@ -20,13 +20,53 @@ json storedValue(const json& backup, const char* key) {
   return json::parse(it->get_ref<const std::string&>(), nullptr, false);
 }
 
-std::size_t recordsIn(const json& list) {
-  if (!list.is_array()) return 0;
+// Counts the objects directly inside a list as the parser meets them, building nothing:
+// a large register's list would otherwise be built whole only to be counted.
+class ListRecords final : public nlohmann::json_sax<json> {
+ public:
   std::size_t count = 0;
-  for (const auto& entry : list) {
-    if (entry.is_object()) ++count;
+  bool list = false;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override {
+    if (depth_++ == 1 && list) ++count;
+    return true;
   }
-  return count;
+  bool key(string_t&) override { return true; }
+  bool end_object() override {
+    --depth_;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    if (depth_++ == 0) list = true;
+    return true;
+  }
+  bool end_array() override {
+    --depth_;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  std::size_t depth_ = 0;
+};
+
+// The records in the stored text of `key`: the objects its list holds; none when it is
+// absent, not JSON or no list.
+std::size_t recordsIn(const json& backup, const char* key) {
+  const auto it = backup.find(key);
+  if (it == backup.end()) return 0;
+  ListRecords records;
+  if (!json::sax_parse(it->get_ref<const std::string&>(), &records)) return 0;
+  return records.list ? records.count : 0;
 }
 
 bool holdsText(const json& company) {
@@ -52,8 +92,8 @@ std::optional<BackupRecords> backupRecords(std::span<const std::uint8_t> bytes) 
     if (!value.is_string()) return std::nullopt;
   }
   BackupRecords records;
-  records.clients = recordsIn(storedValue(backup, kClientsKey));
-  records.units = recordsIn(storedValue(backup, kUnitsKey));
+  records.clients = recordsIn(backup, kClientsKey);
+  records.units = recordsIn(backup, kUnitsKey);
   records.company = holdsText(storedValue(backup, kCompanyKey));
   return records;
 }

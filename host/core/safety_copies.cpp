@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <system_error>
 
@@ -224,13 +225,19 @@ OrError<SafetyCopyInfo> SafetyCopies::write(std::span<const std::uint8_t> bytes,
   if (!permission.addFolder(folder_.string())) {
     return "failed to open folder at path: " + folder_.string();
   }
+  // The new copy's records are counted from the bytes at hand, rather than read back,
+  // while they are being written: for a large register each takes a good part of a
+  // second. Without a thread to spare they are counted after the write.
+  auto counting = std::async(std::launch::async | std::launch::deferred, [bytes] {
+    const auto records = backupRecords(bytes);
+    return records ? std::optional(records->count()) : std::nullopt;
+  });
   const auto written = writeFile(permission, (folder_ / name).string(), bytes);
+  const auto records = counting.get();
   if (!written.ok()) return written.error;
 
-  // Only now that the new copy is there may older ones go. Its records are counted from
-  // the bytes at hand rather than read back.
-  const auto records = backupRecords(bytes);
-  prune(name, records ? std::optional(records->count()) : std::nullopt);
+  // Only now that the new copy is there may older ones go.
+  prune(name, records);
   removeStaleTemporaryFiles(folder_);
   return SafetyCopyInfo{name, kind, timeOf(stamp), bytes.size()};
 }
