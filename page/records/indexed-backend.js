@@ -240,32 +240,39 @@ function keysOf(key, how) {
 }
 
 /**
- * Makes the object store hold exactly `texts`, over what it holds now (`keys` and
- * `values`, read in the same transaction): a text equal to the stored one keeps its entry,
- * so a restore of a backup close to the store writes little. What no key's text is kept
- * under goes, as a clear would remove it; the mark of the move stays, or is written when
- * `moved`.
+ * Makes the object store hold exactly `texts`, over what it holds now: each key as it is
+ * kept (`kept`, as every save takes it), and every database key (`keys`, read in the same
+ * transaction). A list whose text is unchanged is not written at all, and a member whose
+ * text is unchanged keeps its entry, so a restore of a backup close to the store writes
+ * little. Whatever the new texts are not kept under goes, as a clear would remove it; the
+ * mark of the move stays, or is written when `moved`.
  * @param {IDBObjectStore} store
  * @param {Map<string, string>} texts
+ * @param {Map<string, KeptKey>} kept
  * @param {IDBValidKey[]} keys
- * @param {any[]} values
  * @param {boolean} moved
  * @returns {Map<string, KeptKey>} how each key is kept afterwards
  */
-function writeOver(store, texts, keys, values, moved) {
-  const found = sortRead(keys, values);
+function writeOver(store, texts, kept, keys, moved) {
   const known = new Set([JSON.stringify(MOVED)]);
-  for (const [key, how] of found.kept)
-    for (const kept of keysOf(key, how)) known.add(JSON.stringify(kept));
-  for (const key of keys) if (!known.has(JSON.stringify(key))) store.delete(key);
-  for (const [key, how] of found.kept) if (!texts.has(key)) removeKept(store, key, how);
+  for (const [key, how] of kept)
+    for (const used of keysOf(key, how)) known.add(JSON.stringify(used));
+  let marked = false;
+  for (const key of keys) {
+    const name = JSON.stringify(key);
+    if (name === JSON.stringify(MOVED)) marked = true;
+    else if (!known.has(name)) store.delete(key);
+  }
+  for (const [key, how] of kept) if (!texts.has(key)) removeKept(store, key, how);
   /** @type {Map<string, KeptKey>} */
   const next = new Map();
   for (const [key, text] of texts) {
-    const how = writeKey(store, { key, text }, found.kept.get(key));
+    const before = kept.get(key);
+    const unchanged = before && !('whole' in before) && `[${before.entries.join(',')}]` === text;
+    const how = unchanged ? before : writeKey(store, { key, text }, before);
     if (how) next.set(key, how);
   }
-  if (moved && !found.moved) store.put(new Date().toISOString(), MOVED);
+  if (moved && !marked) store.put(new Date().toISOString(), MOVED);
   return next;
 }
 
@@ -368,13 +375,12 @@ export async function openIndexedBackend() {
       let next = null;
       /** A request the store refused at once, which then aborted the transaction. */
       let refused = null;
-      // Read and written in one transaction, so what is compared is what is replaced.
+      // The keys are read in the same transaction, so nothing is left that the texts do not use.
       await inTransaction(db, (store) => {
         const keys = store.getAllKeys();
-        const values = store.getAll();
-        values.onsuccess = () => {
+        keys.onsuccess = () => {
           try {
-            next = writeOver(store, texts, keys.result, values.result, moved);
+            next = writeOver(store, texts, kept, keys.result, moved);
           } catch (error) {
             refused = error;
             store.transaction.abort();
