@@ -167,12 +167,45 @@ async function restoreOnce(host, units) {
   return took;
 }
 
-/** Resolves once the window has drawn nothing for a while: nothing left over to draw. */
+/**
+ * Resolves once the window has drawn nothing for a while: nothing left over to draw. A
+ * window that keeps drawing (a caret blinking) is waited for a few seconds at most.
+ */
 async function windowQuiet(host) {
   await host.command({ cmd: 'draws' });
-  for (;;) {
+  for (let tries = 0; tries < 25; tries++) {
     await new Promise((resolve) => setTimeout(resolve, 200));
     if ((await host.command({ cmd: 'draws' })).length === 0) return;
+  }
+}
+
+/** The longest one step may take before the run ends, saying what the page showed last. */
+const STEP_LIMIT_MS = 180_000;
+
+/**
+ * Resolves to what `step` resolves to, or rejects once it has taken longer than anything
+ * should (a restore the store refused never reloads the page), with the page's last
+ * message, so that a run always comes to an end.
+ * @template T
+ * @param {{ dialogs: () => Promise<any[]> }} host
+ * @param {string} name
+ * @param {Promise<T>} step
+ * @returns {Promise<T>}
+ */
+async function withinLimit(host, name, step) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(async () => {
+      const shown = await host.dialogs().catch(() => []);
+      const last = shown.at(-1);
+      const said = last ? `; the page's last ${last.kind}: ${last.text}` : '';
+      reject(new Error(`${name} took longer than ${STEP_LIMIT_MS / 1000} s${said}`));
+    }, STEP_LIMIT_MS);
+  });
+  try {
+    return await Promise.race([step, late]);
+  } finally {
+    clearTimeout(timer);
   }
 }
 
@@ -234,6 +267,7 @@ const host = await startHost({ home, env: { GTK_OVERLAY_SCROLLING: '0' } });
 await host.command({ cmd: 'resize', width: 1200, height: 900 });
 const rows = [];
 let emptyStartup = 0;
+let failure = null;
 try {
   const empty = [];
   for (let run = 0; run < RUNS; run++) empty.push(await startupOnce(host, 0));
@@ -248,7 +282,7 @@ try {
     const wholeTimes = {};
     const repeat = async (name, once) => {
       const values = [];
-      for (let run = 0; run < RUNS; run++) values.push(await once(run));
+      for (let run = 0; run < RUNS; run++) values.push(await withinLimit(host, name, once(run)));
       times[name] = median(values);
       // As it goes, so a long run shows where it is.
       console.error(`${size} units, ${name}: ${values.map(fmt).join(', ')}`);
@@ -267,6 +301,9 @@ try {
     }
     rows.push({ size, stored, times, wholeTimes });
   }
+} catch (error) {
+  // What was measured before still goes out.
+  failure = error;
 } finally {
   host.kill();
   await host.exited;
@@ -294,4 +331,8 @@ if (!STORE_ONLY) {
   for (const { size, wholeTimes } of rows) {
     console.log([size, ...LIST_CASES.map((name) => fmt(wholeTimes[name]))].join(' | '));
   }
+}
+if (failure) {
+  console.error(failure);
+  process.exitCode = 1;
 }

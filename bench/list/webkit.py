@@ -12,8 +12,8 @@ Debian's python3-gi, python3-gi-cairo and gir1.2-webkit2-4.1 provide the binding
 
 Drawing without the GPU, this engine may deliver a message posted from a frame's
 callback only after later frames, so the time to the painted frame is taken
-where the user sees it: the window's first draw after the action, in this
-process, on the same wall clock as the page's.
+where the user sees it: the window's first draw after the action's handler has
+run, in this process, on the same wall clock as the page's.
 """
 import functools
 import http.server
@@ -28,6 +28,10 @@ import time
 
 import gi
 
+# Overlay scrollbars fade out over some 3 s after a load, drawing the window at every frame,
+# draws that show nothing of an action; classic ones leave the window still until the page
+# changes. Read when GTK starts.
+os.environ['GTK_OVERLAY_SCROLLING'] = '0'
 gi.require_version('Gtk', '3.0')
 gi.require_version('WebKit2', '4.1')
 from gi.repository import GLib, Gtk, WebKit2  # noqa: E402
@@ -134,7 +138,9 @@ class Measurement:
         else:
             name, run = self.current
             sample = json.loads(value.to_string())
-            drawn = next((at for at in self.draws if at > sample['at']), None)
+            # A draw while the handler still ran shows an earlier frame.
+            handled = sample['at'] + sample['script']
+            drawn = next((at for at in self.draws if at >= handled), None)
             if drawn is None:
                 raise SystemExit(f'{name}: the window did not draw after the action')
             sample['total'] = drawn - sample['at']
