@@ -35,11 +35,15 @@ void FileService::init(Application& app) {
 
 void FileService::shutDown() { pool_.reset(); }
 
+WorkerPool& FileService::pool() {
+  if (!pool_) pool_ = std::make_unique<WorkerPool>(2);
+  return *pool_;
+}
+
 template <class Result, class Work>
 void FileService::offMainThread(Work work, std::function<void(Result)> done) {
-  if (!pool_) pool_ = std::make_unique<WorkerPool>(2);
   // The pool is gone before the application is (shutDown), so `app` outlives the work.
-  pool_->submit([app = app_, work = std::move(work), done = std::move(done)]() mutable {
+  pool().submit([app = app_, work = std::move(work), done = std::move(done)]() mutable {
     app->dispatch([done = std::move(done), result = work()]() mutable { done(std::move(result)); });
   });
 }
@@ -59,14 +63,20 @@ void FileService::writeFile(std::string path, std::vector<std::uint8_t> bytes,
 void FileService::writeSafetyCopy(std::vector<std::uint8_t> bytes, SafetyCopyKind kind,
                                   std::string backupName,
                                   std::function<void(OrError<SafetyCopyInfo>)> done) {
-  offMainThread<OrError<SafetyCopyInfo>>(
-      [this, bytes = std::move(bytes), kind, backupName = std::move(backupName)] {
-        auto result = safetyCopies_->write(bytes, kind, backupName);
-        // The copies live in the data folder: a failure there may be the whole disk's.
-        if (std::holds_alternative<std::string>(result)) writeFailed_ = true;
-        return result;
-      },
-      std::move(done));
+  // Answered as soon as the copy is on disk: the older copies are looked at afterwards.
+  pool().submit([this, app = app_, bytes = std::move(bytes), kind,
+                 backupName = std::move(backupName), done = std::move(done)]() mutable {
+    bool answered = false;
+    const auto answer = [&](OrError<SafetyCopyInfo> result) {
+      answered = true;
+      app->dispatch([done, result = std::move(result)]() mutable { done(std::move(result)); });
+    };
+    auto result = safetyCopies_->write(bytes, kind, backupName,
+                                       [&](const SafetyCopyInfo& info) { answer(info); });
+    // The copies live in the data folder: a failure there may be the whole disk's.
+    if (std::holds_alternative<std::string>(result)) writeFailed_ = true;
+    if (!answered) answer(std::move(result));
+  });
 }
 
 void FileService::listSafetyCopies(std::function<void(OrError<std::vector<SafetyCopyInfo>>)> done) {

@@ -57,6 +57,7 @@ class FileService final : public Service, public FileOperations {
   // Runs `work` on a worker thread and hands its result to `done` on the main thread.
   template <class Result, class Work>
   void offMainThread(Work work, std::function<void(Result)> done);
+  WorkerPool& pool();
 
   WritePermission permission_;
   Application* app_ = nullptr;

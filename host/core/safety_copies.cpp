@@ -201,8 +201,9 @@ PruningPlan planPruning(std::vector<CopyOnDisk> copies, std::string_view justWri
 
 SafetyCopies::SafetyCopies(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-OrError<SafetyCopyInfo> SafetyCopies::write(std::span<const std::uint8_t> bytes,
-                                            SafetyCopyKind kind, std::string_view backupName) {
+OrError<SafetyCopyInfo> SafetyCopies::write(
+    std::span<const std::uint8_t> bytes, SafetyCopyKind kind, std::string_view backupName,
+    const std::function<void(const SafetyCopyInfo&)>& written) {
   std::string stamp;
   if (backupName.empty()) {
     stamp = stampNow();
@@ -232,14 +233,15 @@ OrError<SafetyCopyInfo> SafetyCopies::write(std::span<const std::uint8_t> bytes,
     const auto records = backupRecords(bytes);
     return records ? std::optional(records->count()) : std::nullopt;
   });
-  const auto written = writeFile(permission, (folder_ / name).string(), bytes);
-  const auto records = counting.get();
-  if (!written.ok()) return written.error;
+  const auto stored = writeFile(permission, (folder_ / name).string(), bytes);
+  if (!stored.ok()) return stored.error;  // once the count has ended, as `counting` goes
+  const SafetyCopyInfo info{name, kind, timeOf(stamp), bytes.size()};
+  if (written) written(info);
 
   // Only now that the new copy is there may older ones go.
-  prune(name, records);
+  prune(name, counting.get());
   removeStaleTemporaryFiles(folder_);
-  return SafetyCopyInfo{name, kind, timeOf(stamp), bytes.size()};
+  return info;
 }
 
 std::optional<std::size_t> SafetyCopies::recordsOfCopy(const Listed& copy) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -93,9 +94,13 @@ class SafetyCopies {
   // Writes `bytes` as a new copy, named after `backupName` (the backup file name
   // "kopia_YYYY-MM-DD_HH-MM-SS.json" of the snapshot's moment) or, when that is empty,
   // after the local time now; then removes the copies beyond those kept. An existing copy
-  // is never replaced. The folder is made when missing.
-  OrError<SafetyCopyInfo> write(std::span<const std::uint8_t> bytes, SafetyCopyKind kind,
-                                std::string_view backupName);
+  // is never replaced. The folder is made when missing. `written`, when given, is called
+  // as soon as the new copy is on disk, before the older ones are looked at: whoever waits
+  // for the copy need not wait for that. Nothing else reaches the copies until they have
+  // been.
+  OrError<SafetyCopyInfo> write(
+      std::span<const std::uint8_t> bytes, SafetyCopyKind kind, std::string_view backupName,
+      const std::function<void(const SafetyCopyInfo&)>& written = nullptr);
 
   // Every copy in the folder, most recently written first; none while there is no
   // folder. Only names and sizes are looked at (and the contents of tiny files), so a

@@ -252,10 +252,20 @@ TEST_F(SafetyCopiesOnDisk, NeverMoreThanThirtyAndTheNewestBeforeRestoreStays) {
     EXPECT_LE(namesIn(folder).size(), SafetyCopies::kKept);
     EXPECT_TRUE(fs::exists(folder / beforeRestore)) << minute;
   }
+  // Whoever waits for a copy hears of it once it is on disk, before the older ones go.
+  std::size_t onDiskWhenAnswered = 0;
+  valueOf(copies.write(bytesOf("{}"), SafetyCopyKind::automatic, "kopia_" + stampAt(41) + ".json",
+                       [&](const SafetyCopyInfo& copy) {
+                         EXPECT_EQ(copy.name, "kopia_" + stampAt(41) + ".json");
+                         EXPECT_TRUE(fs::exists(folder / copy.name));
+                         onDiskWhenAnswered = namesIn(folder).size();
+                       }));
+  EXPECT_EQ(onDiskWhenAnswered, SafetyCopies::kKept + 1);
+  EXPECT_EQ(namesIn(folder).size(), SafetyCopies::kKept);
   const auto listed = valueOf(copies.list());
   ASSERT_EQ(listed.size(), 30u);
-  EXPECT_EQ(listed.front().name, "kopia_" + stampAt(40) + ".json");
-  EXPECT_EQ(listed[28].name, "kopia_" + stampAt(12) + ".json");
+  EXPECT_EQ(listed.front().name, "kopia_" + stampAt(41) + ".json");
+  EXPECT_EQ(listed[28].name, "kopia_" + stampAt(13) + ".json");
   EXPECT_EQ(listed.back().name, beforeRestore);
   EXPECT_EQ(listed.back().kind, SafetyCopyKind::beforeRestore);
 }
