@@ -62,30 +62,43 @@ export function rowView(device, client, nextServiceText, status, warranty) {
   };
 }
 
+/*
+ * A cell's lines below its first are one span of small text whose line breaks are kept
+ * (`lines` in style.css), not a <br> and a span each: every element of a row is styled,
+ * built and laid out again whenever the row moves (a sort moves them all), and the row
+ * shows the same lines either way.
+ */
+
+/** @param {string[]} texts the lines, already escaped; empty ones are left out */
+function smallLines(texts) {
+  const shown = texts.filter(Boolean);
+  return shown.length ? `<span class="small lines">\n${shown.join('\n')}</span>` : '';
+}
+
+/** A stored text on one line of a cell whose line breaks are kept. */
+function oneLine(value) {
+  return escapeHtml(value).replace(/[\r\n]+/g, ' ');
+}
+
 function contactCell(view) {
   const phone = escapeHtml(view.phone);
   const email = escapeHtml(view.email);
-  const phoneLine = phone ? `<span class="small unbroken">${phone}</span>` : '';
   // An address too long for its column ends in "…"; the whole one shows on pointing at it.
-  const emailLine = email
-    ? `<span class="small unbroken email" title="${email}">${email}</span>`
-    : '';
-  return phoneLine && emailLine ? `${phoneLine}<br>${emailLine}` : phoneLine + emailLine;
+  return email ? `${phone}<div class="email" title="${email}">${email}</div>` : phone;
 }
 
 function modelCell(view) {
-  const indoor = escapeHtml(view.indoorSerial);
-  const outdoor = escapeHtml(view.outdoorSerial);
-  let html = escapeHtml(view.model);
-  if (indoor) html += `<br><span class="small">SN wew: ${indoor}</span>`;
-  if (outdoor) html += `<br><span class="small">SN zew: ${outdoor}</span>`;
-  return html;
+  const indoor = oneLine(view.indoorSerial);
+  const outdoor = oneLine(view.outdoorSerial);
+  return (
+    escapeHtml(view.model) +
+    smallLines([indoor && `SN wew: ${indoor}`, outdoor && `SN zew: ${outdoor}`])
+  );
 }
 
 function warrantyCell(view) {
   if (!view.warrantyEnd) return '';
-  const label = escapeHtml(view.warrantyLabel);
-  return `${escapeHtml(view.warrantyEnd)}<br><span class="small">${label}</span>`;
+  return escapeHtml(view.warrantyEnd) + smallLines([oneLine(view.warrantyLabel)]);
 }
 
 function statusBadge(view) {
@@ -108,7 +121,7 @@ function unitRowHtml(view) {
     `<tr data-id="${id}"${rowClass(view)}>` +
     `<td>${escapeHtml(view.name)}</td>` +
     `<td>${escapeHtml(view.address)}</td>` +
-    `<td>${contactCell(view)}</td>` +
+    `<td class="small unbroken">${contactCell(view)}</td>` +
     `<td>${modelCell(view)}</td>` +
     `<td class="unbroken">${escapeHtml(view.installDate)}</td>` +
     `<td>${escapeHtml(formatFrequency(view.interval))}</td>` +
