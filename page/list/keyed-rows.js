@@ -22,17 +22,88 @@ const AT_ONCE = 200;
 const FIRST_ROWS = 20;
 
 /**
- * Moves a row already in the body: Chromium's `moveBefore` keeps the row attached
- * while it moves, so a sort's 2,000 rows change places in a few milliseconds of
- * script instead of some 50 ms; a new row, or an engine without it, is inserted.
+ * Whether the engine moves a row already in the body without taking it out: Chromium's
+ * `moveBefore` does, so a sort's 2,000 rows change places in a few milliseconds of
+ * script instead of some 50 ms.
+ * @param {HTMLTableSectionElement} body
+ * @returns {body is HTMLTableSectionElement & { moveBefore: (node: Node, child: Node | null) => void }}
+ */
+function movesAttached(body) {
+  return typeof (/** @type {{ moveBefore?: unknown }} */ (body).moveBefore) === 'function';
+}
+
+/**
+ * Moves a row already in the body, keeping it attached where the engine can; a new row,
+ * or an engine without it, is inserted.
  * @param {HTMLTableSectionElement} body
  * @param {Element} row
  * @param {Node | null} before
  */
 function moveRow(body, row, before) {
-  const moving = /** @type {{ moveBefore?: (node: Node, child: Node | null) => void }} */ (body);
-  if (moving.moveBefore && row.parentNode === body) moving.moveBefore(row, before);
+  if (movesAttached(body) && row.parentNode === body) body.moveBefore(row, before);
   else body.insertBefore(row, before);
+}
+
+/**
+ * How many rows from rows[from] on moveIntoPlace would find already where they go,
+ * starting at `cursor`, without moving any.
+ * @param {(Element | null)[]} rows
+ * @param {number} from
+ * @param {Node | null} cursor
+ */
+function rowsInPlace(rows, from, cursor) {
+  const moved = new Set();
+  let kept = 0;
+  for (let i = from; i < rows.length; i++) {
+    while (cursor && moved.has(cursor)) cursor = cursor.nextSibling;
+    if (cursor === rows[i]) {
+      kept++;
+      cursor = cursor.nextSibling;
+    } else {
+      moved.add(rows[i]);
+    }
+  }
+  return kept;
+}
+
+/**
+ * Puts rows[from, to) in order before `cursor`, walking the body's rows from there and
+ * moving only those not where they go.
+ * @param {HTMLTableSectionElement} body
+ * @param {(Element | null)[]} rows
+ * @param {number} from
+ * @param {number} to
+ * @param {Node | null} cursor
+ */
+function moveIntoPlace(body, rows, from, to, cursor) {
+  for (let i = from; i < to; i++) {
+    const row = /** @type {Element} */ (rows[i]);
+    if (cursor === row) cursor = cursor.nextSibling;
+    else moveRow(body, row, cursor);
+  }
+}
+
+/**
+ * Without moveBefore a moved row is taken out and put in again, as costly as a new one,
+ * and WebKitGTK pays far more for rows put in before rows it shows than for rows added at
+ * the end: a sort at 5,000 units took 2.5 s of style and layout with its rows moved one
+ * by one, 1.5 s with them appended. So when fewer than one row in five of the last part
+ * is already where it goes, everything from `cursor` on is taken out and the rest of the
+ * rows appended in order.
+ * @param {HTMLTableSectionElement} body
+ * @param {(Element | null)[]} rows
+ * @param {number} from
+ * @param {Node | null} cursor
+ */
+function appendRest(body, rows, from, cursor) {
+  while (cursor) {
+    const next = cursor.nextSibling;
+    body.removeChild(cursor);
+    cursor = next;
+  }
+  const rest = document.createDocumentFragment();
+  for (let i = from; i < rows.length; i++) rest.append(/** @type {Element} */ (rows[i]));
+  body.append(rest);
 }
 
 /**
@@ -176,12 +247,15 @@ export class KeyedRows {
   #place(drawing, to) {
     const from = drawing.placed;
     this.#make(drawing, from, to);
-    const { body, rows } = drawing;
-    let cursor = from === 0 ? body.firstChild : /** @type {Element} */ (rows[from - 1]).nextSibling;
-    for (let i = from; i < to; i++) {
-      const row = /** @type {Element} */ (rows[i]);
-      if (cursor === row) cursor = cursor.nextSibling;
-      else moveRow(body, row, cursor);
+    const { body, rows, leaving } = drawing;
+    const cursor =
+      from === 0 ? body.firstChild : /** @type {Element} */ (rows[from - 1]).nextSibling;
+    // Rows still to leave stay below the placed ones until the task after the frame.
+    const lastPart = to === rows.length && !leaving.length;
+    if (lastPart && !movesAttached(body) && rowsInPlace(rows, from, cursor) * 5 < to - from) {
+      appendRest(body, rows, from, cursor);
+    } else {
+      moveIntoPlace(body, rows, from, to, cursor);
     }
     drawing.placed = to;
     restripe(body, from, to);

@@ -229,97 +229,118 @@ describe('columns', () => {
   }
 });
 
-describe('a long list', () => {
-  // Stored newest first, so sorting by installation date reverses every row.
-  const UNITS = 450;
-  const dateOf = (i) => new Date(Date.UTC(2000, 0, 1 + UNITS - i)).toISOString().slice(0, 10);
-  const LONG = Array.from({ length: UNITS }, (_, i) => device(i + 1, { installDate: dateOf(i) }));
-  const STORED = LONG.map((unit) => String(unit.id));
-  const SORTED = [...STORED].reverse();
+// Chromium moves rows already in the body without taking them out; WebKitGTK has no such
+// move, and its rows are put in again, appended when nearly all of them move.
+const ENGINES = [
+  ['rows moved in the body', undefined],
+  [
+    'rows taken out and put in again',
+    () => {
+      delete Element.prototype.moveBefore;
+    },
+  ],
+];
 
-  /** Waits until the list shows these units in this order, striped throughout. */
-  const waitForList = (page, ids) =>
-    page.waitForFunction((ids) => {
-      const rows = [...document.getElementById('devicesTableBody').rows];
-      const units = rows.filter((row) => !row.matches('.details-row'));
-      return (
-        rows.every((row, i) => row.dataset.stripe === (i % 2 ? 'even' : 'odd')) &&
-        JSON.stringify(units.map((row) => row.dataset.id)) === JSON.stringify(ids)
-      );
-    }, ids);
+for (const [moves, beforeStart] of ENGINES)
+  describe(`a long list, ${moves}`, () => {
+    // Stored newest first, so sorting by installation date reverses every row.
+    const UNITS = 450;
+    const dateOf = (i) => new Date(Date.UTC(2000, 0, 1 + UNITS - i)).toISOString().slice(0, 10);
+    const LONG = Array.from({ length: UNITS }, (_, i) => device(i + 1, { installDate: dateOf(i) }));
+    const STORED = LONG.map((unit) => String(unit.id));
+    const SORTED = [...STORED].reverse();
 
-  test('shows its first rows in the new order at once, and every row a few tasks later', async () => {
-    const page = await browser.newPage({ store: store(LONG), now: NOW });
-    await waitForList(page, STORED);
-    const atOnce = await page.evaluate(() => {
-      document.querySelector('thead button[data-sort="installDate"]').click();
-      return [...document.querySelectorAll('#devicesTableBody > tr')].map((row) => row.dataset.id);
-    });
-    // More than the list's area shows (about ten rows).
-    assert.deepEqual(atOnce.slice(0, 20), SORTED.slice(0, 20));
-    assert.equal(atOnce.length, UNITS, 'no row leaves while it waits for its place');
-    await waitForList(page, SORTED);
-  });
+    /** Waits until the list shows these units in this order, striped throughout. */
+    const waitForList = (page, ids) =>
+      page.waitForFunction((ids) => {
+        const rows = [...document.getElementById('devicesTableBody').rows];
+        const units = rows.filter((row) => !row.matches('.details-row'));
+        return (
+          rows.every((row, i) => row.dataset.stripe === (i % 2 ? 'even' : 'odd')) &&
+          JSON.stringify(units.map((row) => row.dataset.id)) === JSON.stringify(ids)
+        );
+      }, ids);
 
-  test('a search that takes most rows out shows only matching rows in sight at once', async () => {
-    const matching = STORED.filter((id) => `model ${id}`.includes('model 4'));
-    // The list's own scroll area at its top, and scrolled far down.
-    for (const scrollTop of [0, 20_000]) {
-      const page = await browser.newPage({ store: store(LONG), now: NOW });
+    test('shows its first rows in the new order at once, and every row a few tasks later', async () => {
+      const page = await browser.newPage({ store: store(LONG), now: NOW, beforeStart });
       await waitForList(page, STORED);
-      const seen = await page.evaluate((scrollTop) => {
-        const scroller = /** @type {HTMLElement} */ (document.querySelector('.table-scroll'));
-        scroller.scrollIntoView();
-        scroller.scrollTop = scrollTop;
-        const search = /** @type {HTMLInputElement} */ (document.getElementById('searchClient'));
+      const atOnce = await page.evaluate(() => {
+        const body = document.getElementById('devicesTableBody');
+        window.__rowsBefore = new Map([...body.rows].map((row) => [row.dataset.id, row]));
+        document.querySelector('thead button[data-sort="installDate"]').click();
+        return [...body.rows].map((row) => row.dataset.id);
+      });
+      // More than the list's area shows (about ten rows).
+      assert.deepEqual(atOnce.slice(0, 20), SORTED.slice(0, 20));
+      assert.equal(atOnce.length, UNITS, 'no row leaves while it waits for its place');
+      await waitForList(page, SORTED);
+      const sameRows = await page.evaluate(() =>
+        [...document.getElementById('devicesTableBody').rows].every(
+          (row) => window.__rowsBefore.get(row.dataset.id) === row,
+        ),
+      );
+      assert.ok(sameRows, 'every row keeps its element');
+    });
+
+    test('a search that takes most rows out shows only matching rows in sight at once', async () => {
+      const matching = STORED.filter((id) => `model ${id}`.includes('model 4'));
+      // The list's own scroll area at its top, and scrolled far down.
+      for (const scrollTop of [0, 20_000]) {
+        const page = await browser.newPage({ store: store(LONG), now: NOW, beforeStart });
+        await waitForList(page, STORED);
+        const seen = await page.evaluate((scrollTop) => {
+          const scroller = /** @type {HTMLElement} */ (document.querySelector('.table-scroll'));
+          scroller.scrollIntoView();
+          scroller.scrollTop = scrollTop;
+          const search = /** @type {HTMLInputElement} */ (document.getElementById('searchClient'));
+          search.value = 'model 4';
+          search.dispatchEvent(new Event('input'));
+          // What the frame after the keystroke shows in the list's area.
+          const view = scroller.getBoundingClientRect();
+          const bottom = Math.min(view.bottom, innerHeight);
+          return [...document.querySelectorAll('#devicesTableBody > tr')]
+            .filter((row) => {
+              const box = row.getBoundingClientRect();
+              return box.bottom > view.top && box.top < bottom;
+            })
+            .map((row) => row.dataset.id);
+        }, scrollTop);
+        assert.ok(seen.length > 5, `${scrollTop}: rows in sight`);
+        assert.deepEqual(
+          seen.filter((id) => !matching.includes(id)),
+          [],
+          `${scrollTop}: only matching rows`,
+        );
+        if (scrollTop === 0) assert.deepEqual(seen, matching.slice(0, seen.length));
+        await waitForList(page, matching);
+      }
+    });
+
+    test('a search or a details row while rows still wait ends in the right list', async () => {
+      const page = await browser.newPage({ store: store(LONG), now: NOW, beforeStart });
+      await waitForList(page, STORED);
+      await page.evaluate(() => {
+        document.querySelector('thead button[data-sort="installDate"]').click();
+        const search = document.getElementById('searchClient');
         search.value = 'model 4';
         search.dispatchEvent(new Event('input'));
-        // What the frame after the keystroke shows in the list's area.
-        const view = scroller.getBoundingClientRect();
-        const bottom = Math.min(view.bottom, innerHeight);
-        return [...document.querySelectorAll('#devicesTableBody > tr')]
-          .filter((row) => {
-            const box = row.getBoundingClientRect();
-            return box.bottom > view.top && box.top < bottom;
-          })
-          .map((row) => row.dataset.id);
-      }, scrollTop);
-      assert.ok(seen.length > 5, `${scrollTop}: rows in sight`);
-      assert.deepEqual(
-        seen.filter((id) => !matching.includes(id)),
-        [],
-        `${scrollTop}: only matching rows`,
-      );
-      if (scrollTop === 0) assert.deepEqual(seen, matching.slice(0, seen.length));
+      });
+      const matching = SORTED.filter((id) => `model ${id}`.includes('model 4'));
       await waitForList(page, matching);
-    }
-  });
 
-  test('a search or a details row while rows still wait ends in the right list', async () => {
-    const page = await browser.newPage({ store: store(LONG), now: NOW });
-    await waitForList(page, STORED);
-    await page.evaluate(() => {
-      document.querySelector('thead button[data-sort="installDate"]').click();
-      const search = document.getElementById('searchClient');
-      search.value = 'model 4';
-      search.dispatchEvent(new Event('input'));
+      await page.fill('#searchClient', '');
+      await waitForList(page, SORTED);
+      const middle = SORTED[300];
+      await page.evaluate((middle) => {
+        // Back to the stored order, placed in parts, and a details row meanwhile.
+        document.querySelector('thead button[data-sort="installDate"]').click();
+        document.querySelector(`button[data-action="details"][data-id="${middle}"]`).click();
+      }, middle);
+      await waitForList(page, STORED);
+      const details = await page.$eval('tr.details-row', (row) => [
+        row.previousElementSibling.dataset.id,
+        row.dataset.id,
+      ]);
+      assert.deepEqual(details, [middle, middle]);
     });
-    const matching = SORTED.filter((id) => `model ${id}`.includes('model 4'));
-    await waitForList(page, matching);
-
-    await page.fill('#searchClient', '');
-    await waitForList(page, SORTED);
-    const middle = SORTED[300];
-    await page.evaluate((middle) => {
-      // Back to the stored order, placed in parts, and a details row meanwhile.
-      document.querySelector('thead button[data-sort="installDate"]').click();
-      document.querySelector(`button[data-action="details"][data-id="${middle}"]`).click();
-    }, middle);
-    await waitForList(page, STORED);
-    const details = await page.$eval('tr.details-row', (row) => [
-      row.previousElementSibling.dataset.id,
-      row.dataset.id,
-    ]);
-    assert.deepEqual(details, [middle, middle]);
   });
-});
