@@ -2,7 +2,7 @@
 // is as much there as the first one, for anything that reads the page.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { seedStore, startHost } from '../support/host.js';
+import { seedStore, startHost, waitFor } from '../support/host.js';
 import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 const UNITS = 40;
@@ -77,4 +77,54 @@ test('the details of a row out of view have their buttons, named and rendered, a
     seen.buttons,
     [...ACTIONS, 'Karta F-gaz', ...reportButtons].map((name) => [name, 'button', true, true]),
   );
+});
+
+test('a search that takes most of a long list out shows only matching rows in sight at once', async () => {
+  const long = Array.from({ length: 450 }, (_, i) => ({
+    ...devices[0],
+    id: 700 + i,
+    model: `Model ${i}`,
+  }));
+  const matching = long.filter((unit) => unit.model.includes('Model 4')).map((unit) => unit.id);
+  // The list's own scroll area at its top, and scrolled far down.
+  for (const scrollTop of [0, 20_000]) {
+    await seedStore(host, {
+      [CLIENTS_KEY]: JSON.stringify(clients),
+      [DEVICES_KEY]: JSON.stringify(long),
+    });
+    const rows = () => host.eval(`return document.getElementById('devicesTableBody').rows.length;`);
+    await waitFor(async () => (await rows()) === long.length, 'every row in place');
+    const seen = await host.eval(`
+      const scroller = document.querySelector('.table-scroll');
+      scroller.scrollIntoView();
+      scroller.scrollTop = ${scrollTop};
+      const search = document.getElementById('searchClient');
+      search.value = 'model 4';
+      search.dispatchEvent(new Event('input'));
+      // What the frame after the keystroke shows in the list's area.
+      const view = scroller.getBoundingClientRect();
+      const bottom = Math.min(view.bottom, innerHeight);
+      return [...document.querySelectorAll('#devicesTableBody > tr')]
+        .filter((row) => {
+          const box = row.getBoundingClientRect();
+          return box.bottom > view.top && box.top < bottom;
+        })
+        .map((row) => Number(row.dataset.id));
+    `);
+    assert.ok(seen.length >= 3, `${scrollTop}: rows in sight`);
+    assert.deepEqual(
+      seen.filter((id) => !matching.includes(id)),
+      [],
+      `${scrollTop}: only matching rows`,
+    );
+    if (scrollTop === 0) assert.deepEqual(seen, matching.slice(0, seen.length));
+    const ids = () =>
+      host.eval(
+        `return [...document.querySelectorAll('#devicesTableBody > tr')].map((row) => Number(row.dataset.id));`,
+      );
+    await waitFor(
+      async () => JSON.stringify(await ids()) === JSON.stringify(matching),
+      'the matching rows alone',
+    );
+  }
 });
