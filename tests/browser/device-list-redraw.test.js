@@ -4,6 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { changeStore, openBrowser } from '../support/browser.js';
+import { rowsInSightAfterSearch } from '../support/list-geometry.js';
 import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 const NOW = '2024-06-10T10:00:00+02:00';
@@ -288,23 +289,7 @@ for (const [moves, beforeStart] of ENGINES)
       for (const scrollTop of [0, 20_000]) {
         const page = await browser.newPage({ store: store(LONG), now: NOW, beforeStart });
         await waitForList(page, STORED);
-        const seen = await page.evaluate((scrollTop) => {
-          const scroller = /** @type {HTMLElement} */ (document.querySelector('.table-scroll'));
-          scroller.scrollIntoView();
-          scroller.scrollTop = scrollTop;
-          const search = /** @type {HTMLInputElement} */ (document.getElementById('searchClient'));
-          search.value = 'model 4';
-          search.dispatchEvent(new Event('input'));
-          // What the frame after the keystroke shows in the list's area.
-          const view = scroller.getBoundingClientRect();
-          const bottom = Math.min(view.bottom, innerHeight);
-          return [...document.querySelectorAll('#devicesTableBody > tr')]
-            .filter((row) => {
-              const box = row.getBoundingClientRect();
-              return box.bottom > view.top && box.top < bottom;
-            })
-            .map((row) => row.dataset.id);
-        }, scrollTop);
+        const seen = await page.evaluate(rowsInSightAfterSearch, { scrollTop, query: 'model 4' });
         assert.ok(seen.length > 5, `${scrollTop}: rows in sight`);
         assert.deepEqual(
           seen.filter((id) => !matching.includes(id)),

@@ -3,6 +3,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { seedStore, startHost, waitFor } from '../support/host.js';
+import { rowsInSightAfterSearch } from '../support/list-geometry.js';
 import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 const UNITS = 40;
@@ -94,23 +95,9 @@ test('a search that takes most of a long list out shows only matching rows in si
     });
     const rows = () => host.eval(`return document.getElementById('devicesTableBody').rows.length;`);
     await waitFor(async () => (await rows()) === long.length, 'every row in place');
-    const seen = await host.eval(`
-      const scroller = document.querySelector('.table-scroll');
-      scroller.scrollIntoView();
-      scroller.scrollTop = ${scrollTop};
-      const search = document.getElementById('searchClient');
-      search.value = 'model 4';
-      search.dispatchEvent(new Event('input'));
-      // What the frame after the keystroke shows in the list's area.
-      const view = scroller.getBoundingClientRect();
-      const bottom = Math.min(view.bottom, innerHeight);
-      return [...document.querySelectorAll('#devicesTableBody > tr')]
-        .filter((row) => {
-          const box = row.getBoundingClientRect();
-          return box.bottom > view.top && box.top < bottom;
-        })
-        .map((row) => Number(row.dataset.id));
-    `);
+    const seen = (await host.inPage(rowsInSightAfterSearch, { scrollTop, query: 'model 4' })).map(
+      Number,
+    );
     assert.ok(seen.length >= 3, `${scrollTop}: rows in sight`);
     assert.deepEqual(
       seen.filter((id) => !matching.includes(id)),

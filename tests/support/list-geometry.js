@@ -1,6 +1,7 @@
 // How the device list reads on screen: for a page already drawn, which cells break a
 // word inside it, which overflow their cell, how many lines each cell takes, and how
-// many whole rows show in the list's scroll area. Run in the page.
+// many whole rows show in the list's scroll area; and which rows are in sight right
+// after a search. Run in the page.
 import assert from 'node:assert/strict';
 
 /**
@@ -81,4 +82,27 @@ export function assertReadable(look, width) {
   assert.deepEqual([...new Set(look.brokenWords)], [], 'no word breaks inside');
   assert.ok(look.maxLines <= 3, `${look.tallest} takes ${look.maxLines} lines`);
   assert.ok(look.wholeRows >= 5, `${look.wholeRows} whole rows in view`);
+}
+
+/**
+ * Scrolls the list's own area to `scrollTop`, types `query` into the search and answers
+ * the ids of the rows the frame after that keystroke shows in the list's area.
+ * @param {{ scrollTop: number, query: string }} what
+ * @returns {string[]}
+ */
+export function rowsInSightAfterSearch({ scrollTop, query }) {
+  const scroller = /** @type {HTMLElement} */ (document.querySelector('.table-scroll'));
+  scroller.scrollIntoView();
+  scroller.scrollTop = scrollTop;
+  const search = /** @type {HTMLInputElement} */ (document.getElementById('searchClient'));
+  search.value = query;
+  search.dispatchEvent(new Event('input'));
+  const view = scroller.getBoundingClientRect();
+  const bottom = Math.min(view.bottom, innerHeight);
+  return [...document.querySelectorAll('#devicesTableBody > tr')]
+    .filter((row) => {
+      const box = row.getBoundingClientRect();
+      return box.bottom > view.top && box.top < bottom;
+    })
+    .map((row) => /** @type {HTMLElement} */ (row).dataset.id ?? '');
 }
