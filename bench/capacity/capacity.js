@@ -213,15 +213,17 @@ async function withinLimit(host, name, step) {
  * The list's action, from the whole list with no search, until the window drew its result.
  * Drawn without the GPU, the engine may answer the page's frame callback only frames later,
  * so the page's own clock would count those frames too: the window's first draw after the
- * handler has run is taken instead, on the same wall clock as the page's. Nothing else
- * draws meanwhile: the page is at rest, and the window's scrollbars do not fade.
+ * handler has run and the frame showing it has begun is taken instead, on the same wall
+ * clock as the page's. Nothing else draws meanwhile: the page is at rest, and the window's
+ * scrollbars do not fade.
  */
 async function listCaseOnce(host, name) {
   await windowQuiet(host);
   const sample = await host.inPage(runCase, { name, run: 0 });
   const draws = await host.command({ cmd: 'draws' });
-  const handled = sample.at + sample.script;
-  const drawn = draws.find((at) => at >= handled);
+  // Neither a draw while the handler ran nor one before the frame that shows the action.
+  const earliest = Math.max(sample.at + sample.script, sample.frame);
+  const drawn = draws.find((at) => at >= earliest);
   if (drawn === undefined) throw new Error(`${name}: the window did not draw after the action`);
   // A long list is put in order in two steps; the rows that moved last are in place once
   // the window has drawn after them.

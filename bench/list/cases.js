@@ -19,8 +19,8 @@ export const CASES = {
  * Runs in the page: prepares a case untimed and lets the page settle, then
  * performs its user action. Resolves to the handler's time, the time until the
  * next frame was painted, the time until the frame with every row in place was painted,
- * and the wall-clock times (ms since 1970) the action began and the last rows moved, for
- * a driver that watches the window draw.
+ * and the wall-clock times (ms since 1970) the action began, the frame that shows it
+ * began and the last rows moved, for a driver that watches the window draw.
  */
 export async function runCase({ name, run }) {
   const filter = document.getElementById('statusFilter');
@@ -121,7 +121,8 @@ export async function runCase({ name, run }) {
   const start = performance.now();
   act();
   const handled = performance.now();
-  const total = (await painted).painted - start;
+  const frame = await painted;
+  const total = frame.painted - start;
   const placed = await rowsPlaced();
   const whole = Math.max(total, placed.painted - start);
   return {
@@ -129,6 +130,8 @@ export async function runCase({ name, run }) {
     total,
     whole,
     at: performance.timeOrigin + start,
+    // The frame that shows the action began then: the window draws it only later.
+    frame: performance.timeOrigin + frame.began,
     moved: placed.moved,
   };
 }

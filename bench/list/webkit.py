@@ -138,9 +138,10 @@ class Measurement:
         else:
             name, run = self.current
             sample = json.loads(value.to_string())
-            # A draw while the handler still ran shows an earlier frame.
-            handled = sample['at'] + sample['script']
-            drawn = next((at for at in self.draws if at >= handled), None)
+            # A draw while the handler still ran, or before the frame that shows the action
+            # began, shows an earlier frame.
+            earliest = max(sample['at'] + sample['script'], sample['frame'])
+            drawn = next((at for at in self.draws if at >= earliest), None)
             if drawn is None:
                 raise SystemExit(f'{name}: the window did not draw after the action')
             sample['total'] = drawn - sample['at']
