@@ -16,7 +16,8 @@
 // for an empty store is given first. The backup is "Kopia" with the folder chosen (the
 // picker double answers at once), timed in the page until the file is written. The
 // restore is the restore path on that backup's bytes, confirmation answered at once, from
-// the call until the reloaded page has started. The list's actions are those of
+// the call until the reloaded page has started; "restore, all differ" the same with a backup
+// in which every unit differs from the store, so that every unit is written. The list's actions are those of
 // bench/list (`cases.js`), run in the host's own web view in a window of 1200 x 900, each
 // until the window drew its result, and until it drew the last rows put in place.
 import { mkdtempSync, readdirSync, rmSync } from 'node:fs';
@@ -42,6 +43,7 @@ const TARGETS = {
   'edited unit saved': 150,
   backup: 2000,
   restore: 2000,
+  'restore, all differ': 2000,
   'search keystroke': 50,
   'status filter': 150,
   'sort by column': 150,
@@ -141,16 +143,28 @@ async function backupOnce(host, folder) {
 let lastRestoreSecond = 0;
 
 /**
- * One full restore of the store as it is, from a page with every row in place, until the
- * reloaded page has started.
+ * One full restore, from a page with every row in place, until the reloaded page has
+ * started: of the store as it is, or, with `allDiffer`, of a backup in which every unit
+ * differs from the store (as on another computer's data), so every unit is written.
  */
-async function restoreOnce(host, units) {
+async function restoreOnce(host, units, { allDiffer = false } = {}) {
   // The safety copy before a restore is named after its second, and never replaced.
   while (Math.floor(Date.now() / 1000) <= lastRestoreSecond) await delay(10);
   await untilRowsInPlace(host, units);
   await host.eval(`
     const { takeBackup } = await import('/backup/backup.js');
-    window.__benchBytes = takeBackup().bytes;
+    const { STORAGE_KEY } = await import('/records/store.js');
+    let { bytes } = takeBackup();
+    if (${allDiffer}) {
+      // Each unit's model marked, or its mark taken off again: every unit text changes.
+      const file = JSON.parse(new TextDecoder().decode(bytes));
+      const units = JSON.parse(file[STORAGE_KEY]);
+      for (const unit of units)
+        unit.model = unit.model.endsWith(' ·') ? unit.model.slice(0, -2) : unit.model + ' ·';
+      file[STORAGE_KEY] = JSON.stringify(units);
+      bytes = new TextEncoder().encode(JSON.stringify(file, null, 2));
+    }
+    window.__benchBytes = bytes;
     return true;
   `);
   await host.command({ cmd: 'answerDialog', kind: 'confirm', value: true });
@@ -257,6 +271,7 @@ async function measureStoreActions(repeat, units) {
   await repeat('backup', () => backupOnce(host, folder));
   for (const name of readdirSync(folder)) rmSync(join(folder, name));
   await repeat('restore', () => restoreOnce(host, units));
+  await repeat('restore, all differ', () => restoreOnce(host, units, { allDiffer: true }));
 }
 
 const loadBefore = load();
