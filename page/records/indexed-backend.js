@@ -1,11 +1,15 @@
 // The records in IndexedDB of the page's origin, where the disk sets the limit.
 //
-// One object store holds every key. A list key (the units, the clients) is kept as one
-// entry per list member plus the order of those entries, so a save writes only the
-// members that changed; any other key, and a list text that is not exactly the JSON the
-// page writes, is kept whole. Each key's text is given back exactly as it was written:
-// '[' + the members' texts joined by ',' + ']' is what JSON.stringify writes for a list.
+// One object store holds every key. A list key (the units, the clients) is kept in parts,
+// each a run of its members' texts as UTF-8 bytes, plus the order of those parts, so a
+// save writes only the parts that hold a changed member; any other key, and a list text
+// that is not exactly the JSON the page writes, is kept whole. Each key's text is given
+// back exactly as it was written: '[' + the members' texts joined by ',' + ']' is what
+// JSON.stringify writes for a list. Lists that earlier versions kept as one text entry
+// per member are read as they are, and written in parts at their next write.
+import { planParts, planPlaces, writtenParts } from './list-parts.js';
 import { listEntries } from './store.js';
+/** @import { Parts, PartsPlan } from './list-parts.js' */
 /** @import { KeyChange, StoreBackend } from './store.js' */
 
 const DATABASE = 'vendrilo-serwis';
@@ -17,17 +21,41 @@ const MOVED = ['meta', 'moved'];
 /** @param {string} key */
 const wholeKey = (key) => ['whole', key];
 /** @param {string} key */
+const partsOrderKey = (key) => ['parts', key];
+/** @param {string} key @param {number} slot */
+const partKey = (key, slot) => ['part', key, slot];
+/** @param {string} key */
+const partsOf = (key) => IDBKeyRange.bound(['part', key, -Infinity], ['part', key, Infinity]);
+// As earlier versions kept a list: one text entry per member, and the order of their slots.
+/** @param {string} key */
 const orderKey = (key) => ['order', key];
 /** @param {string} key @param {number} slot */
 const entryKey = (key, slot) => ['entry', key, slot];
 /** @param {string} key */
 const entriesOf = (key) => IDBKeyRange.bound(['entry', key, -Infinity], ['entry', key, Infinity]);
 
+// A member's text is JSON.stringify's, which holds no line break (nor a lone surrogate, so
+// UTF-8 carries it exactly): a part's members joined by line breaks part again at them.
+const SEPARATOR = '\n';
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+/** @param {string[]} entries */
+const encodePart = (entries) => encoder.encode(entries.join(SEPARATOR));
+/** @param {BufferSource} bytes */
+const decodePart = (bytes) => decoder.decode(bytes).split(SEPARATOR);
+
 /**
- * How one key is kept: whole, or as entries in slots (the list's order).
- * @typedef {{ slots: number[], entries: string[] }} KeptList
+ * How one key is kept: whole, or as a list in parts (`Parts`), or as a list of one entry
+ * per slot as earlier versions kept it (`sizes` null).
+ * @typedef {{ slots: number[], sizes: number[] | null, entries: string[] }} KeptList
  * @typedef {{ whole: true } | KeptList} KeptKey
  */
+
+/**
+ * @param {KeptKey | undefined} how
+ * @returns {how is Parts}
+ */
+const inParts = (how) => how !== undefined && !('whole' in how) && how.sizes !== null;
 
 /**
  * @param {IDBRequest} request
@@ -84,7 +112,7 @@ function sortRead(keys, values) {
   const texts = new Map();
   /** @type {Map<string, KeptKey>} */
   const kept = new Map();
-  /** @type {Map<string, Map<number, string>>} */
+  /** @type {Map<string, Map<number, string>>} an entry's text or a part's bytes, by slot */
   const slotted = new Map();
   let moved = false;
   keys.forEach((key, i) => {
@@ -92,21 +120,29 @@ function sortRead(keys, values) {
     if (kind === 'whole') {
       texts.set(name, values[i]);
       kept.set(name, { whole: true });
+    } else if (kind === 'parts') {
+      kept.set(name, { slots: values[i], sizes: [], entries: [] });
     } else if (kind === 'order') {
-      kept.set(name, { slots: values[i], entries: [] });
-    } else if (kind === 'entry') {
-      if (!slotted.has(name)) slotted.set(name, new Map());
-      slotted.get(name)?.set(slot, values[i]);
+      kept.set(name, { slots: values[i], sizes: null, entries: [] });
+    } else if (kind === 'entry' || kind === 'part') {
+      if (!slotted.has(`${kind} ${name}`)) slotted.set(`${kind} ${name}`, new Map());
+      slotted.get(`${kind} ${name}`)?.set(slot, values[i]);
     } else if (kind === 'meta' && name === MOVED[1]) {
       moved = true;
     }
   });
   for (const [name, how] of kept) {
     if ('whole' in how) continue;
-    const bySlot = slotted.get(name) ?? new Map();
-    // An order naming a missing entry would make the text unreadable: the entry is left out.
+    const bySlot = slotted.get(`${how.sizes === null ? 'entry' : 'part'} ${name}`) ?? new Map();
+    // An order naming a missing entry or part would make the text unreadable: it is left out.
     how.slots = how.slots.filter((slot) => bySlot.has(slot));
-    how.entries = how.slots.map((slot) => /** @type {string} */ (bySlot.get(slot)));
+    if (how.sizes === null) {
+      how.entries = how.slots.map((slot) => /** @type {string} */ (bySlot.get(slot)));
+    } else {
+      const parts = how.slots.map((slot) => decodePart(bySlot.get(slot)));
+      how.sizes = parts.map((part) => part.length);
+      how.entries = parts.flat();
+    }
     texts.set(name, `[${how.entries.join(',')}]`);
   }
   return { texts, kept, moved };
@@ -121,72 +157,29 @@ function removeKept(store, key, how) {
   if (how === undefined) return;
   if ('whole' in how) {
     store.delete(wholeKey(key));
-  } else {
+  } else if (how.sizes === null) {
     store.delete(orderKey(key));
     store.delete(entriesOf(key));
-  }
-}
-
-/**
- * Writes a list's entries over how it was kept: members whose text is unchanged keep
- * their entry, only new texts are written and only vanished ones removed.
- * @param {IDBObjectStore} store
- * @param {string} key
- * @param {string[]} entries
- * @param {KeptKey | undefined} before
- * @returns {KeptList}
- */
-function writeList(store, key, entries, before) {
-  /** @type {Map<string, number[]>} */
-  const free = new Map();
-  let next = 0;
-  if (before !== undefined && !('whole' in before)) {
-    before.entries.forEach((text, i) => {
-      const slot = before.slots[i];
-      next = Math.max(next, slot + 1);
-      const same = free.get(text);
-      if (same) same.push(slot);
-      else free.set(text, [slot]);
-    });
   } else {
-    removeKept(store, key, before);
+    store.delete(partsOrderKey(key));
+    store.delete(partsOf(key));
   }
-  const slots = entries.map((text) => {
-    const reused = free.get(text)?.shift();
-    if (reused !== undefined) return reused;
-    const slot = next++;
-    store.put(text, entryKey(key, slot));
-    return slot;
-  });
-  for (const unused of free.values()) for (const slot of unused) store.delete(entryKey(key, slot));
-  const unchanged =
-    before !== undefined &&
-    !('whole' in before) &&
-    before.slots.length === slots.length &&
-    before.slots.every((slot, i) => slot === slots[i]);
-  if (!unchanged) store.put(slots, orderKey(key));
-  return { slots, entries };
 }
 
 /**
- * Writes only the places a change names over a list kept as entries: each into the slot
- * of its place, or into a new slot after the others.
+ * Does what a plan of a list's parts says: writes the parts it names and its order when
+ * that changed, and deletes the parts no longer used.
  * @param {IDBObjectStore} store
  * @param {string} key
- * @param {string[]} entries
- * @param {number[]} changed
- * @param {KeptList} before
+ * @param {PartsPlan} plan
  * @returns {KeptList}
  */
-function writePlaces(store, key, entries, changed, before) {
-  const slots = before.slots.slice();
-  let next = slots.reduce((highest, slot) => Math.max(highest, slot + 1), 0);
-  for (const place of changed) {
-    if (place >= slots.length) slots[place] = next++;
-    store.put(entries[place], entryKey(key, slots[place]));
-  }
-  if (slots.length !== before.slots.length) store.put(slots, orderKey(key));
-  return { slots, entries };
+function writeParts(store, key, plan) {
+  for (const { slot, entries } of writtenParts(plan))
+    store.put(encodePart(entries), partKey(key, slot));
+  for (const slot of plan.unused) store.delete(partKey(key, slot));
+  if (plan.reordered) store.put(plan.parts.slots, partsOrderKey(key));
+  return plan.parts;
 }
 
 /**
@@ -194,10 +187,10 @@ function writePlaces(store, key, entries, changed, before) {
  * entry the same, and the list only grown at its end.
  * @param {KeyChange} change
  * @param {KeptKey | undefined} before
- * @returns {before is KeptList}
+ * @returns {before is Parts}
  */
 function placesFit({ entries, changed }, before) {
-  if (!entries || !changed || before === undefined || 'whole' in before) return false;
+  if (!entries || !changed || !inParts(before)) return false;
   const kept = before.entries.length;
   if (entries.length < kept || changed.some((place) => place < 0 || place >= entries.length))
     return false;
@@ -220,10 +213,14 @@ function writeKey(store, change, before) {
     return undefined;
   }
   if (placesFit(change, before)) {
-    return writePlaces(store, key, /** @type {string[]} */ (entries), change.changed ?? [], before);
+    return writeParts(store, key, planPlaces(entries, change.changed ?? [], before));
   }
   const members = entries ?? listEntries(text);
-  if (members !== null) return writeList(store, key, members, before);
+  if (members !== null) {
+    // A list kept otherwise (whole, or as earlier versions kept it) is written anew in parts.
+    if (!inParts(before)) removeKept(store, key, before);
+    return writeParts(store, key, planParts(members, inParts(before) ? before : null));
+  }
   if (before !== undefined && !('whole' in before)) removeKept(store, key, before);
   store.put(text, wholeKey(key));
   return { whole: true };
@@ -236,7 +233,8 @@ function writeKey(store, change, before) {
  */
 function keysOf(key, how) {
   if ('whole' in how) return [wholeKey(key)];
-  return [orderKey(key), ...how.slots.map((slot) => entryKey(key, slot))];
+  if (how.sizes === null) return [orderKey(key), ...how.slots.map((slot) => entryKey(key, slot))];
+  return [partsOrderKey(key), ...how.slots.map((slot) => partKey(key, slot))];
 }
 
 /**
