@@ -191,6 +191,25 @@ describe('drawing the list', () => {
     assert.equal(await button.getAttribute('data-next-service'), '2024-06-10');
     assert.equal(await button.getAttribute('type'), 'button');
   });
+
+  test("the model cell's serial-number lines, a stored line break kept on its line", async () => {
+    const cases = [
+      [{ indoorSerial: 'IN\n1', outdoorSerial: '' }, 'Model 201\nSN wew: IN 1'],
+      [{ indoorSerial: '', outdoorSerial: 'OUT-2' }, 'Model 202\nSN zew: OUT-2'],
+      [{ indoorSerial: '', outdoorSerial: '' }, 'Model 203'],
+      [{ model: '', indoorSerial: 'IN-4', outdoorSerial: '' }, 'SN wew: IN-4'],
+    ];
+    const units = cases.map(([fields], i) => device(201 + i, { clientId: ANNA.id, ...fields }));
+    const page = await browser.newPage({
+      store: { ...STORE, [DEVICES_KEY]: JSON.stringify(units) },
+      now: NOW,
+    });
+    const cells = (await listRows(page)).map((row) => row.cells[3]);
+    assert.deepEqual(
+      cells,
+      cases.map(([, cell]) => cell),
+    );
+  });
 });
 
 describe('search and client selection', () => {
