@@ -3,7 +3,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { seedStore, startHost, waitFor } from '../support/host.js';
-import { rowsInSightAfterSearch } from '../support/list-geometry.js';
+import { rowsInSightAfterSearch, textLines } from '../support/list-geometry.js';
 import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
 
 const UNITS = 40;
@@ -53,7 +53,7 @@ test('the details of a row out of view have their buttons, named and rendered, a
       outOfView: last.getBoundingClientRect().top > scroller.getBoundingClientRect().bottom,
       scrolled: [scroller.scrollTop, scroller.scrollLeft],
       detailsRow: [details.className, details.dataset.id],
-      cells: [...last.cells].map((cell) => cell.innerText.trim()),
+      cells: [...last.cells].map((cell) => cell.innerText.trim().replace(/\\s+/g, ' ')),
       // A button's name is its rendered text; rendered means it has boxes and is not hidden.
       buttons: buttons.map((button) => [
         button.innerText,
@@ -70,8 +70,12 @@ test('the details of a row out of view have their buttons, named and rendered, a
     'Anna Kowalska',
     'ul. Leśna 5, Kraków',
     '600 100 200',
-    `Model ${UNITS - 1}\nSN wew: IN-${UNITS - 1}`,
+    `Model ${UNITS - 1} SN wew: IN-${UNITS - 1}`,
   ]);
+  // The serial number below the model, on lines of its own (a narrow column wraps it).
+  const modelCell = `#devicesTableBody tr[data-id="${700 + UNITS - 1}"] > td:nth-child(4)`;
+  const [model, ...serial] = await host.inPage(textLines, modelCell);
+  assert.deepEqual([model, serial.join(' ')], [`Model ${UNITS - 1}`, `SN wew: IN-${UNITS - 1}`]);
   assert.equal(seen.cells[9], 'Szczegóły');
   const reportButtons = ['Podgląd', 'Drukuj', 'Edytuj', 'Usuń'];
   assert.deepEqual(

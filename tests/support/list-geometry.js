@@ -1,7 +1,7 @@
 // How the device list reads on screen: for a page already drawn, which cells break a
 // word inside it, which overflow their cell, how many lines each cell takes, and how
-// many whole rows show in the list's scroll area; and which rows are in sight right
-// after a search. Run in the page.
+// many whole rows show in the list's scroll area, the lines of a cell as they stand;
+// and which rows are in sight right after a search. Run in the page.
 import assert from 'node:assert/strict';
 
 /**
@@ -105,4 +105,34 @@ export function rowsInSightAfterSearch({ scrollTop, query }) {
       return box.bottom > view.top && box.top < bottom;
     })
     .map((row) => /** @type {HTMLElement} */ (row).dataset.id ?? '');
+}
+
+/**
+ * The lines of the element `selector` names, each the words that stand on it, by where
+ * they are laid out: an engine's innerText may leave out a line break the style keeps.
+ * @param {string} selector
+ * @returns {string[]}
+ */
+export function textLines(selector) {
+  const element = /** @type {Element} */ (document.querySelector(selector));
+  const words = [];
+  const range = document.createRange();
+  const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    for (const match of (node.textContent ?? '').matchAll(/\S+/g)) {
+      range.setStart(node, match.index);
+      range.setEnd(node, match.index + match[0].length);
+      const box = range.getBoundingClientRect();
+      words.push({ word: match[0], middle: (box.top + box.bottom) / 2, box });
+    }
+  }
+  /** @type {{ top: number, bottom: number, words: string[] }[]} */
+  const lines = [];
+  for (const { word, middle, box } of words) {
+    // Text of another size on the same line still overlaps the line's middle.
+    const line = lines.find((line) => middle < line.bottom && middle > line.top);
+    if (line) line.words.push(word);
+    else lines.push({ top: box.top, bottom: box.bottom, words: [word] });
+  }
+  return lines.map((line) => line.words.join(' '));
 }
