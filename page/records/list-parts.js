@@ -134,7 +134,8 @@ export function planParts(entries, before) {
 /**
  * The parts for `entries` when only the places in `changed` differ from the entries kept
  * in `before`, and the list only grew at its end: the parts holding a changed place are
- * written again, and new entries join the last part while it has room.
+ * written again, and new entries join the last part while it has room. A changed entry
+ * that no longer fits its part makes this the plan of the whole list.
  * @param {string[]} entries
  * @param {number[]} changed
  * @param {Parts} before
@@ -155,6 +156,11 @@ export function planPlaces(entries, changed, before) {
   for (const place of sorted) {
     while (runs[run].start + runs[run].size <= place) run++;
     touched.add(run);
+  }
+  // An entry that grew can overfill its part; the list is then parted anew around it.
+  for (const i of touched) {
+    const { start: at, size } = runs[i];
+    if (size > 1 && charsOf(entries, at, size) > PART_CHARS) return planParts(entries, before);
   }
   let last = runs.at(-1);
   let chars = last ? charsOf(entries, last.start, last.size) : 0;

@@ -109,3 +109,67 @@ test('an entry longer than a part is a part of its own', () => {
   assertSound(plan, entries, null);
   assert.deepEqual(plan.parts.sizes, [1, 1, 1]);
 });
+
+test('any run of saves, kept in a database of parts, reads back as the list last saved', () => {
+  // A small seeded generator, so a failure repeats with the same steps.
+  let seed = 20270101;
+  const random = () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed / 2147483648;
+  };
+  const below = (n) => Math.floor(random() * n);
+  let made = 0;
+  const fresh = () => {
+    const long = random() < 0.02 ? PART_CHARS + below(PART_CHARS) : 500 + below(8000);
+    return `{"id":${made++},"t":"${'ł'.repeat(long)}"}`;
+  };
+
+  /** The database: each slot's entries, and the order of the slots. */
+  const slots = new Map();
+  let order = [];
+  const apply = (plan) => {
+    for (const { slot, entries } of writtenParts(plan)) slots.set(slot, entries);
+    for (const slot of plan.unused) slots.delete(slot);
+    if (plan.reordered) order = plan.parts.slots;
+    return plan.parts;
+  };
+  const readBack = () => order.flatMap((slot) => slots.get(slot));
+
+  let entries = [];
+  let parts = null;
+  for (let step = 0; step < 300; step++) {
+    const next = entries.slice();
+    const choice = below(6);
+    /** @type {number[] | null} places changed in place, for a save of those alone */
+    let changed = null;
+    if (choice === 0 || next.length === 0) {
+      next.push(fresh());
+      changed = [next.length - 1];
+    } else if (choice === 1) {
+      changed = Array.from({ length: 1 + below(3) }, () => below(next.length));
+      for (const place of changed) next[place] = fresh();
+    } else if (choice === 2) {
+      next.splice(below(next.length + 1), 0, ...Array.from({ length: 1 + below(4) }, fresh));
+    } else if (choice === 3) {
+      next.splice(below(next.length), 1 + below(5));
+    } else if (choice === 4) {
+      const from = below(next.length);
+      next.splice(below(next.length), 0, ...next.splice(from, 1 + below(10)));
+    } else {
+      next.reverse();
+    }
+    const plan =
+      changed && parts && random() < 0.5
+        ? planPlaces(next, changed, parts)
+        : planParts(next, parts);
+    assertSound(plan, next, parts);
+    parts = apply(plan);
+    entries = next;
+    assert.deepEqual(readBack(), entries, `step ${step}`);
+    assert.deepEqual(
+      [...slots.keys()].sort(),
+      [...order].sort(),
+      `step ${step}: no part left over`,
+    );
+  }
+});
