@@ -41,13 +41,23 @@ const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 /** @param {string[]} entries */
 const encodePart = (entries) => encoder.encode(entries.join(SEPARATOR));
-/** @param {BufferSource} bytes */
-const decodePart = (bytes) => decoder.decode(bytes).split(SEPARATOR);
+/** @param {unknown} value */
+const isBytes = (value) => ArrayBuffer.isView(value) || value instanceof ArrayBuffer;
+/**
+ * A part's entries. A part that is not bytes (a damaged database) is read as its text,
+ * so the page still starts and keeps aside what it cannot read, as with any damaged text.
+ * @param {unknown} value
+ */
+const decodePart = (value) =>
+  (isBytes(value) ? decoder.decode(/** @type {BufferSource} */ (value)) : String(value)).split(
+    SEPARATOR,
+  );
 
 /**
  * How one key is kept: whole, or as a list in parts (`Parts`), or as a list of one entry
- * per slot as earlier versions kept it (`sizes` null).
- * @typedef {{ slots: number[], sizes: number[] | null, entries: string[] }} KeptList
+ * per slot as earlier versions kept it (`sizes` null); `unsure` when a part was not as
+ * this program writes it.
+ * @typedef {{ slots: number[], sizes: number[] | null, entries: string[], unsure?: boolean }} KeptList
  * @typedef {{ whole: true } | KeptList} KeptKey
  */
 
@@ -139,8 +149,11 @@ function sortRead(keys, values) {
     if (how.sizes === null) {
       how.entries = how.slots.map((slot) => /** @type {string} */ (bySlot.get(slot)));
     } else {
-      const parts = how.slots.map((slot) => decodePart(bySlot.get(slot)));
+      const values = how.slots.map((slot) => bySlot.get(slot));
+      const parts = values.map(decodePart);
       how.sizes = parts.map((part) => part.length);
+      // Only entries this program wrote are taken as JSON unread; the others are checked.
+      if (!values.every(isBytes)) how.unsure = true;
       how.entries = parts.flat();
     }
     texts.set(name, `[${how.entries.join(',')}]`);
@@ -330,7 +343,7 @@ export async function openIndexedBackend() {
     kind: 'indexeddb',
     entriesOf(key) {
       const how = kept.get(key);
-      return how === undefined || 'whole' in how ? null : how.entries;
+      return how === undefined || 'whole' in how || how.unsure ? null : how.entries;
     },
     get moved() {
       return moved;

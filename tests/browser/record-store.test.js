@@ -239,3 +239,31 @@ test('a database kept one entry per unit, as earlier versions wrote it, reads an
   assert.deepEqual(await readStore(page), texts);
   assert.deepEqual(page.errors, []);
 });
+
+test('a part that is not bytes, as a damaged database may hold, does not stop the start and its text is kept', async () => {
+  const page = await browser.newPage({
+    now: NOW,
+    store: { [CLIENTS_KEY]: JSON.stringify([ANNA]), [DEVICES_KEY]: JSON.stringify(UNITS) },
+  });
+  const cut = '{"id":100}\n{"id":2';
+  await page.evaluate(
+    async ([open, key, cut]) => {
+      const db = await eval(open)();
+      const writing = db.transaction('texts', 'readwrite');
+      writing.objectStore('texts').put(cut, ['part', key, 0]);
+      await new Promise((resolve) => (writing.oncomplete = resolve));
+      db.close();
+    },
+    [`(${openDatabase})`, DEVICES_KEY, cut],
+  );
+  await reloadStarted(page);
+  const store = await readStore(page);
+  assert.equal(store[DEVICES_KEY], '[{"id":100},{"id":2]');
+  const kept = Object.keys(store).filter((key) => key.includes('__nieczytelne_'));
+  assert.deepEqual(
+    kept.map((key) => store[key]),
+    [store[DEVICES_KEY]],
+    'the unread text is kept aside',
+  );
+  assert.deepEqual(page.errors, []);
+});
