@@ -31,11 +31,11 @@ std::string stampAt(int minute) {
   return text;
 }
 
+// A copy, not a reference: the result is most often a temporary that ends with the statement.
 template <class T>
-const T& valueOf(const OrError<T>& result) {
+T valueOf(const OrError<T>& result) {
   if (const auto* error = std::get_if<std::string>(&result)) ADD_FAILURE() << *error;
-  static const T kNone{};
-  return std::holds_alternative<T>(result) ? std::get<T>(result) : kNone;
+  return std::holds_alternative<T>(result) ? std::get<T>(result) : T{};
 }
 
 template <class T>
