@@ -4,16 +4,12 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openBrowser, readStore, reloadStarted } from '../support/browser.js';
-import { CLIENTS_KEY, COMPANY_KEY, DEVICES_KEY } from '../support/store-texts.js';
+import { DEVICES_KEY, EARLIER_RECORDS } from '../support/store-texts.js';
 
-const UNIT = { id: 11, clientId: 1, model: 'Gree Ściana', reports: [{ id: 12, notes: 'ą\n"ę"' }] };
 // As an earlier version left it: the record keys, the backup folder, unread text it kept
 // aside and a key of no record at all.
 const OLD_STORE = {
-  [CLIENTS_KEY]: JSON.stringify([{ id: 1, name: 'Łucja Wiśniewska', notes: '' }]),
-  [DEVICES_KEY]: JSON.stringify([UNIT]),
-  [COMPANY_KEY]: JSON.stringify({ name: 'Chłód „Żuraw”' }),
-  selvork_backup_dir_v1: '/home/jan/kopie',
+  ...EARLIER_RECORDS,
   'serwis_klienci_v1__nieczytelne_2024-01-02_03-04-05': '[{"id":1,"na',
   inne: '  spacje i \u0000 znak ',
 };

@@ -4,14 +4,10 @@
 import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeHome, readStore, startHost } from '../support/host.js';
-import { CLIENTS_KEY, COMPANY_KEY, DEVICES_KEY } from '../support/store-texts.js';
+import { DEVICES_KEY, EARLIER_RECORDS } from '../support/store-texts.js';
 
-const UNIT = { id: 11, clientId: 1, model: 'Gree Ściana', reports: [{ id: 12, notes: 'ą\n"ę"' }] };
 const OLD_STORE = {
-  [CLIENTS_KEY]: JSON.stringify([{ id: 1, name: 'Łucja Wiśniewska', notes: '' }]),
-  [DEVICES_KEY]: JSON.stringify([UNIT]),
-  [COMPANY_KEY]: JSON.stringify({ name: 'Chłód „Żuraw”' }),
-  selvork_backup_dir_v1: '/home/jan/kopie',
+  ...EARLIER_RECORDS,
   inne: 'ąę'.repeat(100_000),
 };
 
