@@ -5,9 +5,8 @@
 // handed in below, so no panel imports another to redraw it.
 import { migrateLegacyDevicesToClients } from './records/migration.js';
 import { openRecordStore } from './records/open-store.js';
-import { loadClients, loadDevices, whileWriting } from './records/store.js';
 import { keepUnreadTexts, repairRepeatedIds } from './records/start-checks.js';
-import { moveUnreadTextsOut } from './records/store.js';
+import { loadClients, loadDevices, moveUnreadTextsOut, whileWriting } from './records/store.js';
 import { printServiceSchedule } from './documents/service-schedule.js';
 import { printLeakCheckSchedule } from './documents/leak-check-schedule.js';
 import { namePrintsWith } from './documents/print-routing.js';
