@@ -19,6 +19,20 @@ export const PART_CHARS = 128 * 1024;
  * @typedef {{ parts: Parts, written: number[], unused: number[], reordered: boolean }} PartsPlan
  */
 
+/** The slot after the highest of `slots`, which no part uses. @param {number[]} slots */
+const nextSlot = (slots) => slots.reduce((highest, slot) => Math.max(highest, slot + 1), 0);
+
+/** Where each run of `sizes` starts among the entries. @param {number[]} sizes */
+function startsOf(sizes) {
+  const starts = [];
+  let start = 0;
+  for (const size of sizes) {
+    starts.push(start);
+    start += size;
+  }
+  return starts;
+}
+
 /** @param {string[]} entries @param {number} start @param {number} size */
 function charsOf(entries, start, size) {
   let chars = 0;
@@ -37,7 +51,7 @@ function settle(runs, entries, before) {
   const oldSlots = before?.slots ?? [];
   const kept = new Set(runs.flatMap((run) => (run.slot === null ? [] : [run.slot])));
   const free = oldSlots.filter((slot) => !kept.has(slot)).sort((a, b) => a - b);
-  let next = oldSlots.reduce((highest, slot) => Math.max(highest, slot + 1), 0);
+  let next = nextSlot(oldSlots);
   /** @type {number[]} */
   const written = [];
   const slots = runs.map((run, i) => {
@@ -70,19 +84,14 @@ function settle(runs, entries, before) {
 export function planParts(entries, before) {
   /** @type {Map<string, number[]>} the parts before, by their first entry */
   const byFirst = new Map();
-  /** @type {number[]} where each part before starts among its entries */
-  const starts = [];
-  if (before) {
-    let start = 0;
-    before.sizes.forEach((size, i) => {
-      starts.push(start);
-      const first = before.entries[start];
-      const same = byFirst.get(first);
-      if (same) same.push(i);
-      else byFirst.set(first, [i]);
-      start += size;
-    });
-  }
+  // Where each part before starts among its entries.
+  const starts = before ? startsOf(before.sizes) : [];
+  starts.forEach((start, i) => {
+    const first = before.entries[start];
+    const same = byFirst.get(first);
+    if (same) same.push(i);
+    else byFirst.set(first, [i]);
+  });
   const taken = new Set();
   /** @param {number} part @param {number} at */
   const fitsAt = (part, at) => {
@@ -143,12 +152,11 @@ export function planParts(entries, before) {
  */
 export function planPlaces(entries, changed, before) {
   const kept = before.entries.length;
-  const runs = [];
-  let start = 0;
-  for (const [i, size] of before.sizes.entries()) {
-    runs.push({ start, size, slot: before.slots[i] });
-    start += size;
-  }
+  const runs = startsOf(before.sizes).map((start, i) => ({
+    start,
+    size: before.sizes[i],
+    slot: before.slots[i],
+  }));
   /** @type {Set<number>} places into `runs` of the parts to write */
   const touched = new Set();
   const sorted = changed.filter((place) => place < kept).sort((a, b) => a - b);
@@ -175,7 +183,7 @@ export function planPlaces(entries, changed, before) {
     chars += size;
     if (last.slot !== null) touched.add(runs.length - 1);
   }
-  const next = before.slots.reduce((highest, slot) => Math.max(highest, slot + 1), 0);
+  const next = nextSlot(before.slots);
   let added = 0;
   const slots = runs.map((r) => r.slot ?? next + added++);
   const written = runs.flatMap((r, i) => (r.slot === null || touched.has(i) ? [i] : []));
@@ -193,12 +201,7 @@ export function planPlaces(entries, changed, before) {
  * @returns {{ slot: number, entries: string[] }[]}
  */
 export function writtenParts({ parts, written }) {
-  const starts = [];
-  let start = 0;
-  for (const size of parts.sizes) {
-    starts.push(start);
-    start += size;
-  }
+  const starts = startsOf(parts.sizes);
   return written.map((i) => ({
     slot: parts.slots[i],
     entries: parts.entries.slice(starts[i], starts[i] + parts.sizes[i]),
