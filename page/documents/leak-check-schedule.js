@@ -8,7 +8,7 @@ import { getClientById, loadClients, loadCompany, loadDevices } from '../records
 import { drawEach, isRecord, textOf } from '../records/text.js';
 import { handOverDocument, requestPrint } from './document-window.js';
 import { documentFileName } from './document-shell.js';
-import { dueListHtml, headingCellsHtml, SCHEDULE_STYLE_SHEET } from './service-schedule.js';
+import { dueListHtml, dueTableHtml, SCHEDULE_STYLE_SHEET } from './service-schedule.js';
 
 export const LEAK_CHECK_SCHEDULE_TITLE = 'Kontrole szczelności po terminie i za niedługo (30 dni)';
 const NONE_DUE_TEXT =
@@ -106,8 +106,7 @@ function itemRowHtml(item, index) {
 export function renderLeakCheckScheduleHtml(items, source = {}) {
   const day = formatDate(source.today ?? clockToday());
   const content = items.length
-    ? `<table data-repeat-head><thead><tr>${headingCellsHtml(COLUMNS)}</tr></thead>` +
-      `<tbody>${items.map(itemRowHtml).join('')}</tbody></table>`
+    ? dueTableHtml(COLUMNS, items.map(itemRowHtml).join(''))
     : `<p>${NONE_DUE_TEXT}</p>`;
   return dueListHtml({
     title: LEAK_CHECK_SCHEDULE_TITLE,

@@ -123,15 +123,18 @@ export function companyBlockHtml(company) {
 }
 
 /**
- * The heading cells of a printed list's table: each column's label, at its width if it has one.
+ * A printed list's table, its heading repeated on every page: each column's label, at its
+ * width if it has one, above the rows.
  * @param {string[][]} columns each a label and a width ('' for none)
+ * @param {string} rowsHtml the rows, as ready markup
  */
-export function headingCellsHtml(columns) {
-  return columns
+export function dueTableHtml(columns, rowsHtml) {
+  const heading = columns
     .map(([label, width]) =>
       width ? `<th style="width:${width};">${label}</th>` : `<th>${label}</th>`,
     )
     .join('');
+  return `<table data-repeat-head><thead><tr>${heading}</tr></thead><tbody>${rowsHtml}</tbody></table>`;
 }
 
 /**
@@ -205,9 +208,7 @@ export function renderServiceScheduleHTML(items, title, source = {}) {
     count: list.length,
     company: source.company ?? loadCompany(),
     fileName: source.fileName ? documentFileName(source.fileName, day) : '',
-    content:
-      `<table data-repeat-head><thead><tr>${headingCellsHtml(COLUMNS)}</tr></thead>` +
-      `<tbody>${rows}</tbody></table>`,
+    content: dueTableHtml(COLUMNS, rows),
   });
 }
 
