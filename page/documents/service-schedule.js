@@ -106,7 +106,7 @@ export function buildServiceScheduleItems(kind, source = {}) {
 }
 
 /** Company values as stored (not trimmed); owner and certificates are left out here. */
-export function companyBlockHtml(company) {
+function companyBlockHtml(company) {
   const c = company && typeof company === 'object' ? company : {};
   const name = escapeHtml(c.name);
   const nip = escapeHtml(c.nip);
