@@ -6,6 +6,7 @@
 
 #include "app_config.hpp"
 #include "identity.hpp"
+#include "single_instance.hpp"
 #include "wkg_application.hpp"
 #include "wkg_mail_launcher.hpp"
 #include "wkg_single_instance.hpp"
@@ -17,9 +18,8 @@ namespace {
 // When the running program could not be asked for its window, the user learns why
 // nothing opened.
 void tellAlreadyRunning() {
-  GtkWidget* dialog =
-      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK,
-                             "Program jest już uruchomiony. Przełącz się na jego okno.");
+  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
+                                             GTK_BUTTONS_OK, "%s", kAlreadyRunningMessage);
   gtk_window_set_title(GTK_WINDOW(dialog), std::string(kProductName).c_str());
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "identity.hpp"
+#include "single_instance.hpp"
 
 namespace vendrilo {
 
@@ -62,7 +63,7 @@ std::unique_ptr<WkgSingleInstance> WkgSingleInstance::claim(const std::string& f
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     presented = askToPresent(socketPath);
-    error = presented ? "already running: its window was brought to the front" : "already running";
+    error = alreadyRunningError(presented);
     return nullptr;
   }
   auto instance = std::unique_ptr<WkgSingleInstance>(new WkgSingleInstance(fd, socketPath));

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "app_config.hpp"
+#include "single_instance.hpp"
 #include "windows_api.hpp"
 #include "wv2_application.hpp"
 #include "wv2_dialogs.hpp"
@@ -49,7 +50,7 @@ std::unique_ptr<Application> Wv2Backend::createApplication(const AppConfig& conf
     // When the running program has no window yet, the user learns why nothing opened.
     if (!presented) {
       wv2ShowMessage(nullptr, windows::widen(config.identity.productName).value_or(L""),
-                     "Program jest już uruchomiony. Przełącz się na jego okno.");
+                     kAlreadyRunningMessage);
     }
     return nullptr;
   }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "identity.hpp"
+#include "single_instance.hpp"
 #include "windows_api.hpp"
 
 namespace vendrilo {
@@ -53,7 +54,7 @@ std::unique_ptr<Wv2SingleInstance> Wv2SingleInstance::claim(const std::wstring& 
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);
     presented = presentRunning();
-    error = presented ? "already running: its window was brought to the front" : "already running";
+    error = alreadyRunningError(presented);
     return nullptr;
   }
   return std::unique_ptr<Wv2SingleInstance>(new Wv2SingleInstance(mutex));
