@@ -75,7 +75,7 @@ GtkWidget* refuseNewWindow(WebKitWebView*, WebKitNavigationAction*, gpointer) { 
 // The fill level under the backup buttons asks the engine how much room the records have
 // (navigator.storage.estimate()); WebKitGTK ships that interface switched off.
 void enableStorageEstimate(WebKitSettings* settings) {
-  const GRefPtr<WebKitFeatureList, webkit_feature_list_ref, webkit_feature_list_unref> features =
+  const auto features =
       GRefPtr<WebKitFeatureList, webkit_feature_list_ref, webkit_feature_list_unref>::adopt(
           webkit_settings_get_all_features());
   for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
