@@ -301,6 +301,37 @@ for (const [moves, beforeStart] of ENGINES)
       }
     });
 
+    test('after every row changed, rows in sight show only the new text, then every row does', async () => {
+      const renamed = [{ ...CLIENTS[0], name: 'Anna Zmieniona' }, CLIENTS[1]];
+      for (const scrollTop of [0, 20_000]) {
+        const page = await browser.newPage({ store: store(LONG), now: NOW, beforeStart });
+        await waitForList(page, STORED);
+        await changeStore(page, { [CLIENTS_KEY]: JSON.stringify(renamed) });
+        const names = await page.evaluate((scrollTop) => {
+          const scroller = document.querySelector('.table-scroll');
+          scroller.scrollIntoView();
+          scroller.scrollTop = scrollTop;
+          document.getElementById('statusFilter').dispatchEvent(new Event('change'));
+          const view = scroller.getBoundingClientRect();
+          return [...document.getElementById('devicesTableBody').rows]
+            .filter((row) => {
+              const box = row.getBoundingClientRect();
+              return box.bottom > view.top && box.top < Math.min(view.bottom, innerHeight);
+            })
+            .map((row) => row.cells[0].textContent);
+        }, scrollTop);
+        assert.ok(names.length > 5, `${scrollTop}: rows in sight`);
+        assert.deepEqual([...new Set(names)], ['Anna Zmieniona'], `${scrollTop}: in sight`);
+
+        await waitForList(page, STORED);
+        const fresh = await browser.newPage({ store: store(LONG, renamed), now: NOW });
+        await waitForList(fresh, STORED);
+        assert.deepEqual(await bodyRows(page), await bodyRows(fresh), `${scrollTop}: every row`);
+        await fresh.context().close();
+        await page.context().close();
+      }
+    });
+
     test('a search or a details row while rows still wait ends in the right list', async () => {
       const page = await browser.newPage({ store: store(LONG), now: NOW, beforeStart });
       await waitForList(page, STORED);
