@@ -41,14 +41,17 @@ export async function runCase({ name, run }) {
     );
 
   // A long list is put in order over a few frames: watches the body until a couple of
-  // frames pass without a row moving. Gives the time the last moved rows were painted,
+  // frames pass without a row changing. Gives the time the last moved rows were painted,
   // and when they moved (ms since 1970), for a driver that watches the window draw.
   const watchRows = () => {
     let movedAt = -Infinity;
     const observer = new MutationObserver(() => {
       movedAt = performance.now();
     });
-    observer.observe(body, { childList: true });
+    // A new row may take the element of a row that left: its text changes in place. The
+    // stripe's marks change in the same task as the rows they follow, so attributes are
+    // not watched (each change watched costs the page a record).
+    observer.observe(body, { childList: true, subtree: true, characterData: true });
     return async () => {
       let seen = -Infinity;
       let painted = performance.now();
