@@ -48,10 +48,10 @@ export async function runCase({ name, run }) {
     const observer = new MutationObserver(() => {
       movedAt = performance.now();
     });
-    // A new row may take the element of a row that left: its text changes in place. The
-    // stripe's marks change in the same task as the rows they follow, so attributes are
-    // not watched (each change watched costs the page a record).
-    observer.observe(body, { childList: true, subtree: true, characterData: true });
+    // The list marks its body busy while rows still take their places (some take the
+    // element of a row that left and change only inside); the rows are in place when the
+    // mark goes. Watching every change inside the rows would cost the page a record each.
+    observer.observe(body, { childList: true, attributes: true, attributeFilter: ['aria-busy'] });
     return async () => {
       let seen = -Infinity;
       let painted = performance.now();

@@ -256,6 +256,9 @@ export class KeyedRows {
       this.#placing = drawing;
       afterNextFrame(() => this.finish(drawing));
     }
+    // Readers of the page wait while rows still take their places.
+    if (this.#placing) body.setAttribute('aria-busy', 'true');
+    else body.removeAttribute('aria-busy');
 
     const limit = Math.max(keep, plans.length);
     for (const key of this.#made.keys()) {
@@ -275,6 +278,7 @@ export class KeyedRows {
     for (const child of drawing.leaving) if (child.parentNode === drawing.body) child.remove();
     drawing.leaving = [];
     this.#place(drawing, drawing.rows.length);
+    drawing.body.removeAttribute('aria-busy');
   }
 
   /**

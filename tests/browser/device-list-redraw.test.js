@@ -269,12 +269,15 @@ for (const [moves, beforeStart] of ENGINES)
         const body = document.getElementById('devicesTableBody');
         window.__rowsBefore = new Map([...body.rows].map((row) => [row.dataset.id, row]));
         document.querySelector('thead button[data-sort="installDate"]').click();
-        return [...body.rows].map((row) => row.dataset.id);
+        return { ids: [...body.rows].map((row) => row.dataset.id), busy: body.ariaBusy };
       });
       // More than the list's area shows (about ten rows).
-      assert.deepEqual(atOnce.slice(0, 20), SORTED.slice(0, 20));
-      assert.equal(atOnce.length, UNITS, 'no row leaves while it waits for its place');
+      assert.deepEqual(atOnce.ids.slice(0, 20), SORTED.slice(0, 20));
+      assert.equal(atOnce.ids.length, UNITS, 'no row leaves while it waits for its place');
+      // Readers of the page are told to wait until every row is in place.
+      assert.equal(atOnce.busy, 'true');
       await waitForList(page, SORTED);
+      assert.equal(await page.$eval('#devicesTableBody', (body) => body.ariaBusy), null);
       const sameRows = await page.evaluate(() =>
         [...document.getElementById('devicesTableBody').rows].every(
           (row) => window.__rowsBefore.get(row.dataset.id) === row,
