@@ -6,7 +6,7 @@ import { askConfirm, showMessage, wasSaved } from './messages.js';
 import { clientDialogContext, startClientDialog } from './page-state.js';
 import { nowMs } from './records/clock.js';
 import {
-  getClientById,
+  loadClientById,
   loadClients,
   loadDevices,
   saveClients,
@@ -61,7 +61,7 @@ export function selectedClientId() {
 
 /** The stored client the selector points at, or null. */
 export function selectedClient() {
-  return getClientById(loadClients(), selectedClientId());
+  return loadClientById(selectedClientId());
 }
 
 /**
@@ -148,7 +148,7 @@ function requireSelectedClient() {
     showMessage(MSG_PICK_FIRST);
     return null;
   }
-  const client = getClientById(loadClients(), id);
+  const client = loadClientById(id);
   if (!client) showMessage(MSG_NOT_FOUND);
   return client;
 }

@@ -7,7 +7,7 @@ import { typedDateText } from './records/calendar.js';
 import { nowMs } from './records/clock.js';
 import { assessFgas, fgasFormLine, parseQuantityKg } from './records/fgas.js';
 import { newDevice } from './records/new-device.js';
-import { getClientById, loadClients, loadDevice, saveDevice } from './records/store.js';
+import { loadClientById, loadDevice, saveDevice } from './records/store.js';
 import { textOf } from './records/text.js';
 import { byId } from './dom.js';
 
@@ -82,7 +82,7 @@ function scrollToTop() {
 export function setFormMode(mode, device) {
   const editing = mode === 'edit' && device != null;
   if (editing) {
-    const client = device.clientId ? getClientById(loadClients(), device.clientId) : null;
+    const client = device.clientId ? loadClientById(device.clientId) : null;
     byId('formTitle').textContent = 'Edytuj parametry klimatyzacji';
     byId('formModeLabel').textContent = `Edycja: ${textOf(client?.name)} – ${textOf(device.model)}`;
     byId('submitBtn').textContent = 'Zapisz zmiany';

@@ -15,7 +15,7 @@ import {
   typedDateText,
   todayDateString,
 } from './records/calendar.js';
-import { getClientById, loadClients, loadDevice, saveDevice } from './records/store.js';
+import { loadClientById, loadDevice, saveDevice } from './records/store.js';
 import { byText, isRecord, textOf } from './records/text.js';
 import { openReportPrint } from './documents/visit-report-document.js';
 import { buildMailtoUri, buildReminderSubject, buildReminderText } from './reminder-email.js';
@@ -70,7 +70,7 @@ function titleFor(mode) {
 }
 
 function clientOf(device) {
-  return getClientById(loadClients(), device.clientId);
+  return loadClientById(device.clientId);
 }
 
 /** The unit's own next service; the text its row was drawn with when it has none. */
