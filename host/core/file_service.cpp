@@ -15,6 +15,13 @@ namespace {
 // Inside the program's own data folder, apart from what the web view keeps there.
 constexpr std::string_view kSafetyCopyFolder = "kopie-automatyczne";
 
+// Hands `result` to `done` on the main thread.
+template <class Result>
+void answerOnMainThread(Application& app, std::function<void(Result)> done, Result result) {
+  app.dispatch(
+      [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); });
+}
+
 }  // namespace
 
 FileService::FileService() = default;
@@ -44,7 +51,7 @@ template <class Result, class Work>
 void FileService::offMainThread(Work work, std::function<void(Result)> done) {
   // The pool is gone before the application is (shutDown), so `app` outlives the work.
   pool().submit([app = app_, work = std::move(work), done = std::move(done)]() mutable {
-    app->dispatch([done = std::move(done), result = work()]() mutable { done(std::move(result)); });
+    answerOnMainThread<Result>(*app, std::move(done), work());
   });
 }
 
@@ -69,7 +76,7 @@ void FileService::writeSafetyCopy(std::vector<std::uint8_t> bytes, SafetyCopyKin
     bool answered = false;
     const auto answer = [&](OrError<SafetyCopyInfo> result) {
       answered = true;
-      app->dispatch([done, result = std::move(result)]() mutable { done(std::move(result)); });
+      answerOnMainThread(*app, std::move(done), std::move(result));
     };
     auto result = safetyCopies_->write(bytes, kind, backupName,
                                        [&](const SafetyCopyInfo& info) { answer(info); });
