@@ -4,7 +4,7 @@
 // takes the element of a row that leaves and changes only what differs, so the engine
 // lays out again only the text that changed instead of building every box of the row
 // anew: after every client's name changed, 5,000 rows were in place in 0.9 s instead of
-// 1.7 s in Chromium, and in 80 ms instead of 1.5 s in WebKitGTK. Nothing here knows what
+// 1.7 s in Chromium, and in 50 ms instead of 1.9 s in WebKitGTK. Nothing here knows what
 // a row shows.
 import { morphInto } from './row-morph.js';
 
@@ -218,7 +218,10 @@ export class KeyedRows {
     let leaving = [...body.childNodes].filter((child) => !kept.has(child));
     const inParts = rows.length > AT_ONCE;
     const atOnce = inParts ? FIRST_ROWS : rows.length;
-    const fillsView = inParts && firstRowsFillView(body, atOnce);
+    // Read before anything changes, and only when it decides something: it may lay out.
+    /** @type {boolean | undefined} */
+    let fills;
+    const fillsView = () => (fills ??= inParts && firstRowsFillView(body, atOnce));
 
     // New rows take the elements of rows that leave, in order, and get their content when
     // they are placed. Those placed later wait out of sight below the first rows, so they
@@ -228,7 +231,7 @@ export class KeyedRows {
     const free = [];
     for (const child of leaving)
       if (child instanceof Element && this.#keyOf.has(child)) free.push(child);
-    const reach = !inParts || fillsView ? rows.length : atOnce;
+    const reach = free.length && (!inParts || fillsView()) ? rows.length : atOnce;
     for (let i = 0; i < reach && free.length > stale.size; i++) {
       if (rows[i]) continue;
       const row = free[stale.size];
@@ -247,7 +250,7 @@ export class KeyedRows {
     // sight, until the task after the frame. A row leaving costs the engine its boxes
     // (about 45 µs a row in WebKitGTK), so a filter that keeps 400 rows of 5,000 spent
     // some 200 ms before its first frame.
-    const leaveLater = leaving.length > AT_ONCE && fillsView;
+    const leaveLater = leaving.length > AT_ONCE && fillsView();
     if (!leaveLater) for (const child of leaving) child.remove();
     /** @type {Drawing} */
     const drawing = { body, plans, rows, stale, placed: 0, leaving: leaveLater ? leaving : [] };

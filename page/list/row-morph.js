@@ -2,16 +2,25 @@
 // attributes, the text of its text nodes, and whatever child differs in kind. An engine
 // lays out again only the text that changed, where a new row costs it every box anew.
 
+/** No attributes to keep: an element inside a row has only those of its markup. */
+const NONE = new Set();
+
 /**
- * The attributes of an element but those named in `own`, as name=value lines in order.
- * @param {Element} element
+ * Whether `target` has the attributes of `source`, in the same order, but those named in
+ * `own`, which a row's markup never holds.
+ * @param {Element} target
+ * @param {Element} source
  * @param {ReadonlySet<string>} own
  */
-function attributesOf(element, own) {
-  let text = '';
-  for (const { name, value } of element.attributes)
-    if (!own.has(name)) text += `${name}=${value}\n`;
-  return text;
+function sameAttributes(target, source, own) {
+  const theirs = source.attributes;
+  let matched = 0;
+  for (const { name, value } of target.attributes) {
+    if (own.has(name)) continue;
+    const other = theirs[matched++];
+    if (!other || other.name !== name || other.value !== value) return false;
+  }
+  return matched === theirs.length;
 }
 
 /**
@@ -22,7 +31,7 @@ function attributesOf(element, own) {
  * @param {ReadonlySet<string>} own
  */
 function copyAttributes(target, source, own) {
-  if (attributesOf(target, own) === attributesOf(source, own)) return;
+  if (sameAttributes(target, source, own)) return;
   const kept = [...target.attributes].filter(({ name }) => own.has(name));
   for (const { name } of [...target.attributes]) target.removeAttribute(name);
   for (const { name, value } of source.attributes) target.setAttribute(name, value);
@@ -36,7 +45,7 @@ function copyAttributes(target, source, own) {
  * @param {Element} source
  * @param {ReadonlySet<string>} [own] attributes of the top element to keep
  */
-export function morphInto(target, source, own = new Set()) {
+export function morphInto(target, source, own = NONE) {
   copyAttributes(target, source, own);
   const targets = target.childNodes;
   const sources = [...source.childNodes];
