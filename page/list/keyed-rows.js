@@ -4,8 +4,9 @@
 // takes the element of a row that leaves and changes only what differs, so the engine
 // lays out again only the text that changed instead of building every box of the row
 // anew: after every client's name changed, 5,000 rows were in place in 0.9 s instead of
-// 1.7 s in Chromium, and in 50 ms instead of 1.9 s in WebKitGTK. Nothing here knows what
-// a row shows.
+// 1.7 s in Chromium, and in 50 ms instead of 1.9 s in WebKitGTK. When nearly every row
+// would move (a sort), the elements stay in their places instead and take the content of
+// the rows that go there. Nothing here knows what a row shows.
 import { morphInto } from './row-morph.js';
 
 /**
@@ -116,10 +117,13 @@ function appendRest(body, rows, from, cursor) {
 
 /**
  * The rows of one drawing: their plans in order, each row once it has been made, the
- * indices of rows that still show the row whose element they took, and the rows of the
- * drawing before that are still to leave.
+ * indices of rows that still show the row whose element they took, for those of them
+ * kept from before the element that shows their content now (`sources`, those not read
+ * yet `unread`; `copies` holds what such an element showed once it shows another row),
+ * and the rows of the drawing before that are still to leave.
  * @typedef {{ body: HTMLTableSectionElement, plans: RowPlan[], rows: (Element | null)[],
- *   stale: Set<number>, placed: number, leaving: ChildNode[] }} Drawing
+ *   stale: Set<number>, sources: Map<number, Element>, unread: Set<Element>,
+ *   copies: Map<Element, Element>, placed: number, leaving: ChildNode[] }} Drawing
  */
 
 /**
@@ -141,6 +145,32 @@ function firstRowsFillView(body, count) {
     }
   }
   return gauge.getBoundingClientRect().bottom >= viewBottom;
+}
+
+/**
+ * Whether most rows kept in the body would change places (a sort): fewer than one in
+ * five is in the rank it has among them. A moved row is styled, built and laid out anew
+ * in both engines; a row that stays and takes another's content has only its changed
+ * text laid out again. A sort at 5,000 units was in place in 0.9 s instead of 1.5 s in
+ * WebKitGTK, and in 1.2 s instead of 1.5 s in Chromium. The row holding the keyboard
+ * focus would then show another unit, so with the focus in the body rows move instead.
+ * @param {HTMLTableSectionElement} body
+ * @param {(Element | null)[]} rows
+ * @param {Set<Node | null>} kept
+ */
+function mostKeptRowsMove(body, rows, kept) {
+  if (body.contains(document.activeElement)) return false;
+  let count = 0;
+  let same = 0;
+  let next = body.firstElementChild;
+  for (const row of rows) {
+    if (row?.parentNode !== body) continue;
+    while (next && !kept.has(next)) next = next.nextElementSibling;
+    count++;
+    if (next === row) same++;
+    next = next && next.nextElementSibling;
+  }
+  return count > 1 && same * 5 < count;
 }
 
 /**
@@ -223,26 +253,31 @@ export class KeyedRows {
     let fills;
     const fillsView = () => (fills ??= inParts && firstRowsFillView(body, atOnce));
 
+    /** @type {Set<number>} rows that take another row's element, and its content later */
+    const stale = new Set();
+    /** @type {Map<number, Element>} */
+    const sources = new Map();
+    if (mostKeptRowsMove(body, rows, kept)) this.#keepPlaces(body, rows, kept, stale, sources);
+
     // New rows take the elements of rows that leave, in order, and get their content when
     // they are placed. Those placed later wait out of sight below the first rows, so they
     // take elements only when the first rows fill the view.
-    const stale = new Set();
     /** @type {Element[]} */
     const free = [];
     for (const child of leaving)
       if (child instanceof Element && this.#keyOf.has(child)) free.push(child);
     const reach = free.length && (!inParts || fillsView()) ? rows.length : atOnce;
-    for (let i = 0; i < reach && free.length > stale.size; i++) {
+    let taken = 0;
+    for (let i = 0; i < reach && taken < free.length; i++) {
       if (rows[i]) continue;
-      const row = free[stale.size];
-      this.#made.delete(/** @type {string} */ (this.#keyOf.get(row)));
-      this.#keyOf.delete(row);
+      const row = free[taken++];
+      this.#disown(row);
       rows[i] = row;
       stale.add(i);
     }
-    if (stale.size) {
-      const taken = new Set(free.slice(0, stale.size));
-      leaving = leaving.filter((child) => !taken.has(/** @type {Element} */ (child)));
+    if (taken) {
+      const gone = new Set(free.slice(0, taken));
+      leaving = leaving.filter((child) => !gone.has(/** @type {Element} */ (child)));
     }
 
     // Rows kept stay where they are until placed. Rows that go leave at once, unless many
@@ -252,8 +287,19 @@ export class KeyedRows {
     // some 200 ms before its first frame.
     const leaveLater = leaving.length > AT_ONCE && fillsView();
     if (!leaveLater) for (const child of leaving) child.remove();
+    const unread = new Set(sources.values());
     /** @type {Drawing} */
-    const drawing = { body, plans, rows, stale, placed: 0, leaving: leaveLater ? leaving : [] };
+    const drawing = {
+      body,
+      plans,
+      rows,
+      stale,
+      sources,
+      unread,
+      copies: new Map(),
+      placed: 0,
+      leaving: leaveLater ? leaving : [],
+    };
     this.#place(drawing, atOnce);
     if (inParts || leaveLater) {
       this.#placing = drawing;
@@ -320,6 +366,40 @@ export class KeyedRows {
   }
 
   /**
+   * Gives every row kept in the body the element of the one in its rank among them: the
+   * elements stay where they are and take the content of the rows that go there. A row
+   * already in its rank keeps its element.
+   * @param {HTMLTableSectionElement} body
+   * @param {(Element | null)[]} rows
+   * @param {Set<Node | null>} kept
+   * @param {Set<number>} stale
+   * @param {Map<number, Element>} sources
+   */
+  #keepPlaces(body, rows, kept, stale, sources) {
+    const places = [...body.children].filter((child) => kept.has(child));
+    let rank = 0;
+    rows.forEach((row, i) => {
+      if (row?.parentNode !== body) return;
+      const place = places[rank++];
+      if (place === row) return;
+      this.#disown(place);
+      rows[i] = place;
+      stale.add(i);
+      sources.set(i, row);
+    });
+  }
+
+  /**
+   * Forgets what `row` showed: it is to show another row.
+   * @param {Element} row
+   */
+  #disown(row) {
+    const key = this.#keyOf.get(row);
+    if (key !== undefined && this.#made.get(key) === row) this.#made.delete(key);
+    this.#keyOf.delete(row);
+  }
+
+  /**
    * Notes that `row` shows the row of `key`.
    * @param {string} key
    * @param {Element} row
@@ -331,27 +411,42 @@ export class KeyedRows {
 
   /**
    * Makes the rows of rows[from, to) that are not made yet, and gives the rows that took
-   * another's element their content, with one parse for them all, so a long list parses
-   * the markup of its first part at once and of the others as they follow.
+   * another's element their content: that of the element that shows it, or of one parse
+   * for them all, so a long list parses the markup of its first part at once and of the
+   * others as they follow. An element whose content another row still needs is copied
+   * before it changes.
    * @param {Drawing} drawing
    * @param {number} from
    * @param {number} to
    */
-  #make({ plans, rows, stale }, from, to) {
+  #make({ plans, rows, stale, sources, unread, copies }, from, to) {
     const missing = [];
-    for (let i = from; i < to; i++) if (!rows[i] || stale.has(i)) missing.push(i);
-    if (!missing.length) return;
-    const made = this.#parse(plans, missing);
-    missing.forEach((i, k) => {
+    for (let i = from; i < to; i++)
+      if (!rows[i] || (stale.has(i) && !sources.has(i))) missing.push(i);
+    const made = missing.length ? this.#parse(plans, missing) : [];
+    let next = 0;
+    for (let i = from; i < to; i++) {
       const row = rows[i];
-      if (row && stale.delete(i)) {
-        morphInto(row, made[k], LIST_ATTRIBUTES);
+      const source = sources.get(i);
+      if (row && source && stale.delete(i)) {
+        sources.delete(i);
+        const content = copies.get(source) ?? source;
+        copies.delete(source);
+        unread.delete(source);
+        if (unread.has(row)) copies.set(row, /** @type {Element} */ (row.cloneNode(true)));
+        morphInto(row, content, LIST_ATTRIBUTES);
         this.#own(plans[i].key, row);
-      } else {
-        rows[i] = made[k];
-        if (!this.#made.has(plans[i].key)) this.#own(plans[i].key, made[k]);
-        else this.#keyOf.set(made[k], plans[i].key);
+      } else if (missing[next] === i) {
+        const fresh = made[next++];
+        if (row && stale.delete(i)) {
+          morphInto(row, fresh, LIST_ATTRIBUTES);
+          this.#own(plans[i].key, row);
+        } else {
+          rows[i] = fresh;
+          if (!this.#made.has(plans[i].key)) this.#own(plans[i].key, fresh);
+          else this.#keyOf.set(fresh, plans[i].key);
+        }
       }
-    });
+    }
   }
 }

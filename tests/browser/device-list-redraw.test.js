@@ -267,7 +267,7 @@ for (const [moves, beforeStart] of ENGINES)
       await waitForList(page, STORED);
       const atOnce = await page.evaluate(() => {
         const body = document.getElementById('devicesTableBody');
-        window.__rowsBefore = new Map([...body.rows].map((row) => [row.dataset.id, row]));
+        window.__rowsBefore = [...body.rows];
         document.querySelector('thead button[data-sort="installDate"]').click();
         return { ids: [...body.rows].map((row) => row.dataset.id), busy: body.ariaBusy };
       });
@@ -278,12 +278,33 @@ for (const [moves, beforeStart] of ENGINES)
       assert.equal(atOnce.busy, 'true');
       await waitForList(page, SORTED);
       assert.equal(await page.$eval('#devicesTableBody', (body) => body.ariaBusy), null);
-      const sameRows = await page.evaluate(() =>
+      // Every row moved, so each element stayed in its place and took another row's content.
+      const samePlaces = await page.evaluate(() =>
         [...document.getElementById('devicesTableBody').rows].every(
-          (row) => window.__rowsBefore.get(row.dataset.id) === row,
+          (row, i) => window.__rowsBefore[i] === row,
         ),
       );
-      assert.ok(sameRows, 'every row keeps its element');
+      assert.ok(samePlaces, 'every element keeps its place');
+      const fresh = await browser.newPage({ store: store([...LONG].reverse()), now: NOW });
+      await waitForList(fresh, SORTED);
+      assert.deepEqual(await bodyRows(page), await bodyRows(fresh), 'every row as drawn anew');
+      await fresh.context().close();
+      await page.context().close();
+    });
+
+    test('the row holding the keyboard focus goes on showing its unit through a sort', async () => {
+      const page = await browser.newPage({ store: store(LONG), now: NOW, beforeStart });
+      await waitForList(page, STORED);
+      const id = STORED[3];
+      await page.focus(`button[data-action="details"][data-id="${id}"]`);
+      await page.evaluate(() =>
+        document.querySelector('thead button[data-sort="installDate"]').click(),
+      );
+      await waitForList(page, SORTED);
+      const focused = await page.evaluate(() => document.activeElement.closest('tr')?.dataset.id);
+      // An engine that takes a moved row out loses the focus, but never gives it to another unit.
+      assert.ok(focused === id || (beforeStart && focused === undefined), `focus on ${focused}`);
+      await page.context().close();
     });
 
     test('a search that takes most rows out shows only matching rows in sight at once', async () => {

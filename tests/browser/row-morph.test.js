@@ -1,5 +1,6 @@
 // A row element given another row's content reads exactly as that row's own markup,
-// whatever the two hold, and keeps the attributes its list set on it.
+// whatever the two hold, and keeps the attributes its list set on it; a row the page shows
+// that gives its content keeps it.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { openBrowser } from '../support/browser.js';
@@ -37,6 +38,7 @@ test('a row given another row reads as that row, keeping the list its own attrib
       template.innerHTML = `<table><tbody>${html}</tbody></table>`;
       return template.content.querySelector('tr');
     };
+    const shown = document.body.appendChild(document.createElement('table'));
     return cases.map(([name, before, after]) => {
       const row = parse(before);
       row.setAttribute('data-stripe', 'even');
@@ -44,17 +46,23 @@ test('a row given another row reads as that row, keeping the list its own attrib
       morphInto(row, parse(after), new Set(['data-stripe']));
       const expected = parse(after);
       expected.setAttribute('data-stripe', 'even');
+      // A row the page shows may give its content too, and keeps it.
+      const source = shown.appendChild(parse(after));
+      const other = parse(before);
+      morphInto(other, source);
       return {
         name,
         same: row.outerHTML === expected.outerHTML ? true : row.outerHTML,
+        fromShown:
+          other.outerHTML === source.outerHTML && source.outerHTML === parse(after).outerHTML,
         // Text alone changes in place: the cell stays the same element.
         cellKept: row.firstElementChild === cell,
       };
     });
   }, CASES);
   assert.deepEqual(
-    results.map(({ name, same }) => [name, same]),
-    CASES.map(([name]) => [name, true]),
+    results.map(({ name, same, fromShown }) => [name, same, fromShown]),
+    CASES.map(([name]) => [name, true, true]),
   );
   assert.equal(results[0].cellKept, true);
   assert.deepEqual(page.errors, []);
