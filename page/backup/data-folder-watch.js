@@ -65,7 +65,14 @@ export function askDataFolderEarly() {
  */
 export async function watchDataFolder({ redrawList }, early) {
   if (!hostBridgePresent() || early === null) return;
-  readFreeDiskWith(async () => (await checkDataFolder()).freeBytes);
+  // After a save the store's room and this watch both want the answer: one question.
+  /** @type {Promise<DataFolderState> | null} */
+  let pending = null;
+  const ask = () =>
+    (pending ??= checkDataFolder().finally(() => {
+      pending = null;
+    }));
+  readFreeDiskWith(async () => (await ask()).freeBytes);
   let shown = 'none';
   let first = true;
   let asking = false;
@@ -110,7 +117,7 @@ export async function watchDataFolder({ redrawList }, early) {
     }
   };
   const check = () => {
-    if (!asking) void settle(checkDataFolder());
+    if (!asking) void settle(ask());
   };
   await settle(early);
   afterEverySave(check);

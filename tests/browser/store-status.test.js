@@ -152,6 +152,24 @@ test("the disk's room is asked again after a save", async () => {
   await page.close();
 });
 
+test('a save asks the host about its data folder once', async () => {
+  // No check every few seconds in between: timers run only when the test says.
+  const page = await browser.newPage({
+    estimate: { usage: 400 * MEGABYTE, quota: 1000 * MEGABYTE },
+    beforeStart: hostWithFreeDisk(120 * GIGABYTE),
+    manualTimers: true,
+  });
+  await fillLine(page, 'Dane: 400,0 MB z ok. 1000 MB (40%), na dysku wolne ok. 120 GB');
+  const before = await page.evaluate(() => window.__checks);
+  await page.evaluate((free) => (window.__freeDisk = free), 100 * MEGABYTE);
+  await page.click('#newClientBtn');
+  await page.fill('#clientName', 'Łucja Wiśniewska');
+  await page.click('#clientSave');
+  await fillLine(page, 'Dane: 400,0 MB z ok. 500 MB (80%), na dysku wolne ok. 100 MB');
+  assert.equal((await page.evaluate(() => window.__checks)) - before, 1);
+  await page.close();
+});
+
 test('a save follows on the line; the filling message comes once a start', async () => {
   const page = await browser.newPage({ estimate: estimateAt(80, 'under') });
   await fillLine(page, 'Dane: 4,0 MB z ok. 5 MB (79%)');

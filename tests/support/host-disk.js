@@ -5,7 +5,8 @@
 /**
  * Source of a `beforeStart` function (tests/support/browser.js) that installs the bridge
  * before the page's scripts run; `freeBytes` (a number, or null for a host that does not
- * say) is what the check answers, and the page may change `window.__freeDisk` later.
+ * say) is what the check answers, and the page may change `window.__freeDisk` later;
+ * `window.__checks` counts the checks asked.
  * @param {number | null} freeBytes
  */
 export function hostWithFreeDisk(freeBytes) {
@@ -13,6 +14,7 @@ export function hostWithFreeDisk(freeBytes) {
     window.__freeDisk = ${JSON.stringify(freeBytes)};
     const answers = {
       'dataFolder.check': () => ({
+        checks: (window.__checks = (window.__checks ?? 0) + 1),
         problem: 'none',
         folder: '/dane',
         detail: '',
