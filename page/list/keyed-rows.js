@@ -428,14 +428,17 @@ export class KeyedRows {
     for (let i = from; i < to; i++) {
       const row = rows[i];
       const source = sources.get(i);
-      if (row && source && stale.delete(i)) {
+      if (source) {
+        // A row kept in its place (#keepPlaces): it has an element and is stale.
+        const place = /** @type {Element} */ (row);
+        stale.delete(i);
         sources.delete(i);
         const content = copies.get(source) ?? source;
         copies.delete(source);
         unread.delete(source);
-        if (unread.has(row)) copies.set(row, /** @type {Element} */ (row.cloneNode(true)));
-        morphInto(row, content, LIST_ATTRIBUTES);
-        this.#own(plans[i].key, row);
+        if (unread.has(place)) copies.set(place, /** @type {Element} */ (place.cloneNode(true)));
+        morphInto(place, content, LIST_ATTRIBUTES);
+        this.#own(plans[i].key, place);
       } else if (missing[next] === i) {
         const fresh = made[next++];
         if (row && stale.delete(i)) {
