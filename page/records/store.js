@@ -510,20 +510,33 @@ function storedList(key) {
 }
 
 /**
+ * The first stored record of a list key that `matches`, read alone when the list's places
+ * are known (`placeOf` finds it among them); null when there is none.
+ * @param {string} key
+ * @param {(record: Record<string, any>) => boolean} matches
+ * @param {(places: ListPlaces) => number | undefined} placeOf
+ * @returns {Record<string, any> | null}
+ */
+function storedRecord(key, matches, placeOf) {
+  const list = storedList(key);
+  if (list === null)
+    return readList(key).find((record) => isRecord(record) && matches(record)) ?? null;
+  const place = list.places ? placeOf(list.places) : undefined;
+  return place === undefined ? null : JSON.parse(list.entries[place]);
+}
+
+/**
  * The first stored record of a list key whose id reads as `idText`, read alone; null
  * when there is none.
  * @param {string} key
  * @param {string} idText
- * @returns {Record<string, any> | null}
  */
 function recordByIdText(key, idText) {
-  const list = storedList(key);
-  if (list === null) {
-    const found = readList(key).find((record) => isRecord(record) && textOf(record.id) === idText);
-    return found ?? null;
-  }
-  const place = list.places?.byText.get(idText);
-  return place === undefined ? null : JSON.parse(list.entries[place]);
+  return storedRecord(
+    key,
+    (record) => textOf(record.id) === idText,
+    (places) => places.byText.get(idText),
+  );
 }
 
 /**
@@ -594,13 +607,11 @@ export function saveDevices(devices) {
  * @returns {Record<string, any> | null}
  */
 export function loadDevice(id) {
-  const list = storedList(STORAGE_KEY);
-  if (list === null) {
-    const found = loadDevices().find((device) => isRecord(device) && device.id === id);
-    return found ?? null;
-  }
-  const place = list.places?.byValue.get(placeKey(id));
-  return place === undefined ? null : JSON.parse(list.entries[place]);
+  return storedRecord(
+    STORAGE_KEY,
+    (device) => device.id === id,
+    (places) => places.byValue.get(placeKey(id)),
+  );
 }
 
 /**
