@@ -174,6 +174,29 @@ function mostKeptRowsMove(body, rows, kept) {
 }
 
 /**
+ * The stripe mark of the row at this index of the body: every second row is tinted.
+ * @param {number} index
+ */
+const stripeOf = (index) => (index % 2 ? 'even' : 'odd');
+
+/**
+ * Whether the rows of a drawing after those placed are already in the body as they are to
+ * be: made, showing their own content, each after the one before it and striped. Only then
+ * is there nothing left to place.
+ * @param {Drawing} drawing
+ */
+function restAsItIs({ body, rows, stale, placed }) {
+  let next = placed === 0 ? body.firstElementChild : rows[placed - 1]?.nextElementSibling;
+  for (let i = placed; i < rows.length; i++) {
+    const row = rows[i];
+    if (!row || row !== next || stale.has(i)) return false;
+    if (row.getAttribute('data-stripe') !== stripeOf(i)) return false;
+    next = row.nextElementSibling;
+  }
+  return next === null;
+}
+
+/**
  * Marks every second row of the body for the stripe; only the rows from `from` to `to`
  * when just those took their place (each changed mark costs a restyle of its row).
  * @param {HTMLTableSectionElement} body
@@ -184,7 +207,7 @@ export function restripe(body, from = 0, to = Infinity) {
   const rows = body.children;
   const end = Math.min(to, rows.length);
   for (let i = from; i < end; i++) {
-    const stripe = i % 2 ? 'even' : 'odd';
+    const stripe = stripeOf(i);
     if (rows[i].getAttribute('data-stripe') !== stripe) rows[i].setAttribute('data-stripe', stripe);
   }
 }
@@ -301,7 +324,9 @@ export class KeyedRows {
       leaving: leaveLater ? leaving : [],
     };
     this.#place(drawing, atOnce);
-    if (inParts || leaveLater) {
+    // A drawing that keeps every row (a keystroke every unit still matches) is done.
+    if (inParts && !leaveLater && restAsItIs(drawing)) drawing.placed = rows.length;
+    if (drawing.placed < rows.length || leaveLater) {
       this.#placing = drawing;
       afterNextFrame(() => this.finish(drawing));
     }

@@ -292,6 +292,25 @@ for (const [moves, beforeStart] of ENGINES)
       await page.context().close();
     });
 
+    test('a search every unit matches moves no row and leaves readers nothing to wait for', async () => {
+      const page = await browser.newPage({ store: store(LONG), now: NOW, beforeStart });
+      await waitForList(page, STORED);
+      const after = await page.evaluate(() => {
+        const body = document.getElementById('devicesTableBody');
+        const before = [...body.rows];
+        const search = document.getElementById('searchClient');
+        search.value = 'model';
+        search.dispatchEvent(new Event('input'));
+        const rows = [...body.rows];
+        return {
+          same: rows.length === before.length && rows.every((row, i) => row === before[i]),
+          busy: body.ariaBusy,
+        };
+      });
+      assert.deepEqual(after, { same: true, busy: null });
+      await page.context().close();
+    });
+
     test('the row holding the keyboard focus goes on showing its unit through a sort', async () => {
       const page = await browser.newPage({ store: store(LONG), now: NOW, beforeStart });
       await waitForList(page, STORED);
