@@ -5,7 +5,7 @@ import { execFile } from 'node:child_process';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
-import { seedStore, startHost } from '../support/host.js';
+import { seedStore, startHost, waitFor } from '../support/host.js';
 import { READABLE_REGISTER } from '../support/readable-register.js';
 import { startSessionBus } from '../support/session-bus.js';
 import { CLIENTS_KEY, DEVICES_KEY } from '../support/store-texts.js';
@@ -34,14 +34,17 @@ after(async () => {
 });
 
 test('a screen reader finds the list as a table: a row a unit, ten columns with headings', async () => {
-  // The reader waits for the table's rows; when they never come it says what it saw.
-  const { stdout } = await promisify(execFile)(
-    '/usr/bin/python3',
-    [READ_TABLE, String(UNITS.length + 1)],
-    { env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.address } },
-  ).catch((error) => error);
-  const table = JSON.parse(stdout);
-  assert.equal(table.error, undefined);
+  // The engine gives the tree to the accessibility bus a moment after the page has drawn.
+  const readTable = async () => {
+    const { stdout } = await promisify(execFile)(
+      '/usr/bin/python3',
+      [READ_TABLE, String(UNITS.length + 1)],
+      { env: { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.address } },
+    );
+    const read = JSON.parse(stdout);
+    return read.seen ? null : read;
+  };
+  const table = await waitFor(readTable, `a table of ${UNITS.length + 1} rows`, 60_000);
   assert.equal(table.columns, 10);
   assert.deepEqual(table.headingRoles, Array(10).fill('column header'));
   // Read as the page writes them; the soft hyphen only offers a place to break.

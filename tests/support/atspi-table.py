@@ -1,13 +1,12 @@
 #!/usr/bin/python3
 """Prints, as JSON, the first table that the desktop's screen readers see through AT-SPI
-with `rows` rows: its rows, columns, column headings and the text of its cells.
-Waits for it (polling) until `deadline_s` seconds have passed.
+with `rows` rows: its rows, columns, column headings and the text of its cells; when
+there is none yet, the row counts of the tables there are.
 
-Usage: atspi-table.py ROWS [DEADLINE_S]   (with the session bus of the program to read)
+Usage: atspi-table.py ROWS   (with the session bus of the program to read)
 """
 import json
 import sys
-import time
 
 import gi
 
@@ -54,18 +53,13 @@ def read_table(table):
 
 def main():
     wanted = int(sys.argv[1])
-    deadline = time.monotonic() + (float(sys.argv[2]) if len(sys.argv) > 2 else 60)
-    while True:
-        seen = []
-        for table in tables(Atspi.get_desktop(0)):
-            seen.append(Atspi.Table.get_n_rows(table))
-            if seen[-1] == wanted:
-                print(json.dumps(read_table(table), ensure_ascii=False))
-                return 0
-        if time.monotonic() > deadline:
-            print(json.dumps({'error': f'no table of {wanted} rows; tables seen: {seen}'}))
-            return 1
-        time.sleep(0.2)
+    seen = []
+    for table in tables(Atspi.get_desktop(0)):
+        seen.append(Atspi.Table.get_n_rows(table))
+        if seen[-1] == wanted:
+            print(json.dumps(read_table(table), ensure_ascii=False))
+            return
+    print(json.dumps({'seen': seen}))
 
 
 sys.exit(main())
