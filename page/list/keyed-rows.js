@@ -7,12 +7,13 @@
 // 1.7 s in Chromium, and in 50 ms instead of 1.9 s in WebKitGTK. When nearly every row
 // would move (a sort), the elements stay in their places instead and take the content of
 // the rows that go there. Nothing here knows what a row shows.
-import { morphInto } from './row-morph.js';
+import { changeContent, contentsHtml } from './row-content.js';
+/** @import { ElementContent } from './row-content.js' */
 
 /**
- * A row to draw: `key` tells rows apart (equal keys, equal rows), `html` makes its
- * markup when no row with that key is at hand.
- * @typedef {{ key: string, html: () => string }} RowPlan
+ * A row to draw: `key` tells rows apart (equal keys, equal rows), `content` gives what
+ * it shows when no row with that key is at hand.
+ * @typedef {{ key: string, content: () => ElementContent }} RowPlan
  */
 
 /**
@@ -117,13 +118,10 @@ function appendRest(body, rows, from, cursor) {
 
 /**
  * The rows of one drawing: their plans in order, each row once it has been made, the
- * indices of rows that still show the row whose element they took, for those of them
- * kept from before the element that shows their content now (`sources`, those not read
- * yet `unread`; `copies` holds what such an element showed once it shows another row),
- * and the rows of the drawing before that are still to leave.
+ * indices of rows that still show the row whose element they took, and the rows of the
+ * drawing before that are still to leave.
  * @typedef {{ body: HTMLTableSectionElement, plans: RowPlan[], rows: (Element | null)[],
- *   stale: Set<number>, sources: Map<number, Element>, unread: Set<Element>,
- *   copies: Map<Element, Element>, placed: number, leaving: ChildNode[] }} Drawing
+ *   stale: Set<number>, placed: number, leaving: ChildNode[] }} Drawing
  */
 
 /**
@@ -242,6 +240,13 @@ export class KeyedRows {
    */
   #keyOf = new WeakMap();
 
+  /**
+   * What each row made here shows, kept after it is to show another row until it does:
+   * it changes by the difference between the two.
+   * @type {WeakMap<Element, ElementContent>}
+   */
+  #contentOf = new WeakMap();
+
   /** @type {Drawing | null} the placement still to do */
   #placing = null;
 
@@ -278,9 +283,7 @@ export class KeyedRows {
 
     /** @type {Set<number>} rows that take another row's element, and its content later */
     const stale = new Set();
-    /** @type {Map<number, Element>} */
-    const sources = new Map();
-    if (mostKeptRowsMove(body, rows, kept)) this.#keepPlaces(body, rows, kept, stale, sources);
+    if (mostKeptRowsMove(body, rows, kept)) this.#keepPlaces(body, rows, kept, stale);
 
     // New rows take the elements of rows that leave, in order, and get their content when
     // they are placed. Those placed later wait out of sight below the first rows, so they
@@ -310,19 +313,8 @@ export class KeyedRows {
     // some 200 ms before its first frame.
     const leaveLater = leaving.length > AT_ONCE && fillsView();
     if (!leaveLater) for (const child of leaving) child.remove();
-    const unread = new Set(sources.values());
     /** @type {Drawing} */
-    const drawing = {
-      body,
-      plans,
-      rows,
-      stale,
-      sources,
-      unread,
-      copies: new Map(),
-      placed: 0,
-      leaving: leaveLater ? leaving : [],
-    };
+    const drawing = { body, plans, rows, stale, placed: 0, leaving: leaveLater ? leaving : [] };
     this.#place(drawing, atOnce);
     // A drawing that keeps every row (a keystroke every unit still matches) is done.
     if (inParts && !leaveLater && restAsItIs(drawing)) drawing.placed = rows.length;
@@ -379,15 +371,18 @@ export class KeyedRows {
   }
 
   /**
-   * Parses the markup of these plans with one parse for them all.
+   * Makes the rows of these plans from their markup, with one parse for them all.
    * @param {RowPlan[]} plans
    * @param {number[]} indices
    * @returns {Element[]}
    */
   #parse(plans, indices) {
+    const contents = indices.map((i) => plans[i].content());
     const template = document.createElement('template');
-    template.innerHTML = indices.map((i) => plans[i].html()).join('');
-    return [...template.content.children];
+    template.innerHTML = contentsHtml(contents);
+    const made = [...template.content.children];
+    made.forEach((row, i) => this.#contentOf.set(row, contents[i]));
+    return made;
   }
 
   /**
@@ -398,9 +393,8 @@ export class KeyedRows {
    * @param {(Element | null)[]} rows
    * @param {Set<Node | null>} kept
    * @param {Set<number>} stale
-   * @param {Map<number, Element>} sources
    */
-  #keepPlaces(body, rows, kept, stale, sources) {
+  #keepPlaces(body, rows, kept, stale) {
     const places = [...body.children].filter((child) => kept.has(child));
     let rank = 0;
     rows.forEach((row, i) => {
@@ -410,7 +404,6 @@ export class KeyedRows {
       this.#disown(place);
       rows[i] = place;
       stale.add(i);
-      sources.set(i, row);
     });
   }
 
@@ -435,46 +428,35 @@ export class KeyedRows {
   }
 
   /**
-   * Makes the rows of rows[from, to) that are not made yet, and gives the rows that took
-   * another's element their content: that of the element that shows it, or of one parse
-   * for them all, so a long list parses the markup of its first part at once and of the
-   * others as they follow. An element whose content another row still needs is copied
-   * before it changes.
+   * Makes the rows of rows[from, to) that are not made yet, with one parse for them all, so
+   * a long list parses the markup of its first part at once and of the others as they
+   * follow; the rows that took another's element change to their own content.
    * @param {Drawing} drawing
    * @param {number} from
    * @param {number} to
    */
-  #make({ plans, rows, stale, sources, unread, copies }, from, to) {
+  #make({ plans, rows, stale }, from, to) {
     const missing = [];
-    for (let i = from; i < to; i++)
-      if (!rows[i] || (stale.has(i) && !sources.has(i))) missing.push(i);
+    for (let i = from; i < to; i++) if (!rows[i]) missing.push(i);
     const made = missing.length ? this.#parse(plans, missing) : [];
-    let next = 0;
+    missing.forEach((i, n) => {
+      const fresh = made[n];
+      rows[i] = fresh;
+      if (!this.#made.has(plans[i].key)) this.#own(plans[i].key, fresh);
+      else this.#keyOf.set(fresh, plans[i].key);
+    });
     for (let i = from; i < to; i++) {
-      const row = rows[i];
-      const source = sources.get(i);
-      if (source) {
-        // A row kept in its place (#keepPlaces): it has an element and is stale.
-        const place = /** @type {Element} */ (row);
-        stale.delete(i);
-        sources.delete(i);
-        const content = copies.get(source) ?? source;
-        copies.delete(source);
-        unread.delete(source);
-        if (unread.has(place)) copies.set(place, /** @type {Element} */ (place.cloneNode(true)));
-        morphInto(place, content, LIST_ATTRIBUTES);
-        this.#own(plans[i].key, place);
-      } else if (missing[next] === i) {
-        const fresh = made[next++];
-        if (row && stale.delete(i)) {
-          morphInto(row, fresh, LIST_ATTRIBUTES);
-          this.#own(plans[i].key, row);
-        } else {
-          rows[i] = fresh;
-          if (!this.#made.has(plans[i].key)) this.#own(plans[i].key, fresh);
-          else this.#keyOf.set(fresh, plans[i].key);
-        }
-      }
+      if (!stale.delete(i)) continue;
+      const row = /** @type {Element} */ (rows[i]);
+      const content = plans[i].content();
+      changeContent(
+        row,
+        content,
+        /** @type {ElementContent} */ (this.#contentOf.get(row)),
+        LIST_ATTRIBUTES,
+      );
+      this.#contentOf.set(row, content);
+      this.#own(plans[i].key, row);
     }
   }
 }

@@ -1,8 +1,10 @@
-// A unit's row in the list: what it shows, worked out from the records, and its markup.
-import { escapeHtml } from '../escape-html.js';
+// A unit's row in the list: what it shows, worked out from the records, and its content.
+import { shownText } from '../escape-html.js';
 import { formatDate, formatFrequency } from '../records/calendar.js';
 import { textOf } from '../records/text.js';
+import { element } from './row-content.js';
 /** @import { RowPlan } from './keyed-rows.js' */
+/** @import { ElementContent } from './row-content.js' */
 /** @import { Status, Warranty } from '../records/calendar.js' */
 
 /** Cells of a unit's row; a message row and the details row span them all. */
@@ -65,71 +67,89 @@ export function rowView(device, client, nextServiceText, status, warranty) {
 /*
  * A cell's lines below its first are one span of small text whose line breaks are kept
  * (`lines` in style.css), not a <br> and a span each: every element of a row is styled,
- * built and laid out again whenever the row moves (a sort moves them all), and the row
- * shows the same lines either way.
+ * built and laid out again whenever the row is made anew, and the row shows the same
+ * lines either way.
  */
 
-/** @param {string[]} texts the lines, already escaped; empty ones are left out */
+/**
+ * @param {string[]} texts the lines; empty ones are left out
+ * @returns {ElementContent | null}
+ */
 function smallLines(texts) {
   const shown = texts.filter(Boolean);
-  return shown.length ? `<span class="small lines">\n${shown.join('\n')}</span>` : '';
+  return shown.length ? element('span', { class: 'small lines' }, `\n${shown.join('\n')}`) : null;
 }
 
 /** A stored text on one line of a cell whose line breaks are kept. */
 function oneLine(value) {
-  return escapeHtml(value).replace(/[\r\n]+/g, ' ');
-}
-
-function contactCell(view) {
-  const phone = escapeHtml(view.phone);
-  const email = escapeHtml(view.email);
-  // An address too long for its column ends in "…"; the whole one shows on pointing at it.
-  return email ? `${phone}<div class="email" title="${email}">${email}</div>` : phone;
-}
-
-function modelCell(view) {
-  const indoor = oneLine(view.indoorSerial);
-  const outdoor = oneLine(view.outdoorSerial);
-  return (
-    escapeHtml(view.model) +
-    smallLines([indoor && `SN wew: ${indoor}`, outdoor && `SN zew: ${outdoor}`])
-  );
-}
-
-function warrantyCell(view) {
-  if (!view.warrantyEnd) return '';
-  return escapeHtml(view.warrantyEnd) + smallLines([oneLine(view.warrantyLabel)]);
-}
-
-function statusBadge(view) {
-  if (view.status === 'none') return '';
-  return `<span class="badge badge-${view.status}">${escapeHtml(view.statusLabel)}</span>`;
-}
-
-function rowClass(view) {
-  if (view.status === 'overdue') return ' class="status-row-overdue"';
-  if (view.status === 'soon') return ' class="status-row-soon"';
-  return '';
+  return shownText(value).replace(/[\r\n]+/g, ' ');
 }
 
 /** @param {RowView} view */
-function unitRowHtml(view) {
-  const id = escapeHtml(view.id);
-  const next = escapeHtml(view.nextServiceText);
-  // Plain concatenation: on some engines it is several times faster than joining a list.
-  return (
-    `<tr data-id="${id}"${rowClass(view)}>` +
-    `<td>${escapeHtml(view.name)}</td>` +
-    `<td>${escapeHtml(view.address)}</td>` +
-    `<td class="small unbroken">${contactCell(view)}</td>` +
-    `<td>${modelCell(view)}</td>` +
-    `<td class="unbroken">${escapeHtml(view.installDate)}</td>` +
-    `<td>${escapeHtml(formatFrequency(view.interval))}</td>` +
-    `<td class="unbroken">${warrantyCell(view)}</td>` +
-    `<td class="unbroken">${next}</td>` +
-    `<td class="status-cell">${statusBadge(view)}</td>` +
-    '<td class="details-cell"><button type="button" class="btn-outline" data-action="details"' +
-    ` data-id="${id}" data-next-service="${next}">Szczegóły</button></td></tr>`
+function contactCell(view) {
+  const phone = shownText(view.phone);
+  const email = shownText(view.email);
+  // An address too long for its column ends in "…"; the whole one shows on pointing at it.
+  const line = email && element('div', { class: 'email', title: email }, email);
+  return element('td', { class: 'small unbroken' }, phone, line);
+}
+
+/** @param {RowView} view */
+function modelCell(view) {
+  const indoor = oneLine(view.indoorSerial);
+  const outdoor = oneLine(view.outdoorSerial);
+  const serials = smallLines([indoor && `SN wew: ${indoor}`, outdoor && `SN zew: ${outdoor}`]);
+  return element('td', {}, shownText(view.model), serials);
+}
+
+/** @param {RowView} view */
+function warrantyCell(view) {
+  const label = view.warrantyEnd && smallLines([oneLine(view.warrantyLabel)]);
+  return element('td', { class: 'unbroken' }, view.warrantyEnd, label);
+}
+
+/** @param {RowView} view */
+function statusCell(view) {
+  const badge =
+    view.status !== 'none' &&
+    element('span', { class: `badge badge-${view.status}` }, shownText(view.statusLabel));
+  return element('td', { class: 'status-cell' }, badge);
+}
+
+/** @param {RowView} view */
+function rowClass(view) {
+  if (view.status === 'overdue') return 'status-row-overdue';
+  if (view.status === 'soon') return 'status-row-soon';
+  return undefined;
+}
+
+/** @param {RowView} view */
+function unitRow(view) {
+  const next = shownText(view.nextServiceText);
+  const details = element(
+    'button',
+    {
+      type: 'button',
+      class: 'btn-outline',
+      'data-action': 'details',
+      'data-id': view.id,
+      'data-next-service': next,
+    },
+    'Szczegóły',
+  );
+  return element(
+    'tr',
+    { 'data-id': view.id, class: rowClass(view) },
+    element('td', {}, shownText(view.name)),
+    element('td', {}, shownText(view.address)),
+    contactCell(view),
+    modelCell(view),
+    element('td', { class: 'unbroken' }, shownText(view.installDate)),
+    element('td', {}, formatFrequency(view.interval)),
+    warrantyCell(view),
+    element('td', { class: 'unbroken' }, next),
+    statusCell(view),
+    element('td', { class: 'details-cell' }, details),
   );
 }
 
@@ -138,7 +158,7 @@ function unitRowHtml(view) {
  * @returns {ListRowPlan}
  */
 export function unitRowPlan(view) {
-  return { key: JSON.stringify(view), html: () => unitRowHtml(view), view };
+  return { key: JSON.stringify(view), content: () => unitRow(view), view };
 }
 
 /**
@@ -149,6 +169,7 @@ export function unitRowPlan(view) {
 export function messageRowPlan(text) {
   return {
     key: `message:${text}`,
-    html: () => `<tr><td colspan="${COLUMN_COUNT}" class="empty">${escapeHtml(text)}</td></tr>`,
+    content: () =>
+      element('tr', {}, element('td', { colspan: String(COLUMN_COUNT), class: 'empty' }, text)),
   };
 }
