@@ -1,9 +1,9 @@
 // A row's content as data: the element it is, its attributes and its children. The row's
 // markup and the changes that turn one row element into another both come from it. A row
 // element given other content changes only the texts and attributes that differ, found by
-// comparing the two descriptions instead of reading the element's own nodes: the engine
-// then lays out again only the text that changed, where new markup costs it every box
-// anew, and a sort's 5,000 rows take their new content without a walk through the page.
+// comparing the two descriptions instead of reading the text and attributes of rows in the
+// page: the engine then lays out again only the text that changed, where new markup costs
+// it every box anew.
 import { escapeText } from '../escape-html.js';
 
 /**
